@@ -1,0 +1,7 @@
+if(NOT ORVA9_BUILD_BENCHMARKS)
+    return()
+endif()
+file(GLOB ORVA9_BENCH_FILES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/bench/*.cmake")
+foreach(f IN LISTS ORVA9_BENCH_FILES)
+    include("${f}")
+endforeach()

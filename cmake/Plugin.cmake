@@ -1,0 +1,82 @@
+# The plug-in. juce_add_plugin makes ORVA9 the static "shared code" library
+# that holds all of our processor and editor code plus the JUCE modules; the
+# format targets (ORVA9_VST3, ...) only add the framework's wrappers. The
+# tests, benchmarks and tools link the same ORVA9 library, so every source is
+# compiled once.
+
+set(ORVA9_FORMATS VST3 CACHE STRING "Plug-in formats to build")
+
+juce_add_plugin(ORVA9
+    PRODUCT_NAME "ORVA9"
+    COMPANY_NAME "Brackwold"
+    COMPANY_WEBSITE "https://brackwold.example/orva9"
+    COMPANY_EMAIL ""
+    PLUGIN_MANUFACTURER_CODE Brkw
+    PLUGIN_CODE Orv9
+    VERSION 1.0.0
+    FORMATS ${ORVA9_FORMATS}
+    VST3_CATEGORIES Fx Reverb
+    VST3_AUTO_MANIFEST TRUE
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+    COPY_PLUGIN_AFTER_BUILD FALSE
+    LV2URI "urn:brackwold:orva9"
+    LV2_SHARED_LIBRARY_NAME ORVA9)
+
+file(GLOB ORVA9_PLUGIN_SOURCES CONFIGURE_DEPENDS
+    "${PROJECT_SOURCE_DIR}/source/processor/*.cpp"
+    "${PROJECT_SOURCE_DIR}/source/editor/*.cpp")
+
+target_sources(ORVA9 PRIVATE ${ORVA9_PLUGIN_SOURCES})
+target_include_directories(ORVA9 PUBLIC "${PROJECT_SOURCE_DIR}/source")
+
+if(EXISTS "${PROJECT_SOURCE_DIR}/resources/panel_bg.png")
+    juce_add_binary_data(orva_binary_data
+        HEADER_NAME BinaryData.h
+        NAMESPACE BinaryData
+        SOURCES
+            "${PROJECT_SOURCE_DIR}/resources/panel_bg.png"
+            "${PROJECT_SOURCE_DIR}/resources/toggle_on.png"
+            "${PROJECT_SOURCE_DIR}/resources/toggle_off.png")
+    target_link_libraries(ORVA9 PUBLIC orva_binary_data)
+    target_compile_definitions(ORVA9 PUBLIC ORVA9_HAS_PANEL_IMAGES=1)
+endif()
+
+target_compile_definitions(ORVA9
+    PUBLIC
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_MODAL_LOOPS_PERMITTED=0
+        JUCE_STRICT_REFCOUNTEDPOINTER=1)
+
+target_link_libraries(ORVA9
+    PRIVATE
+        orva_engine
+        juce::juce_audio_processors
+        juce::juce_audio_plugin_client
+        juce::juce_gui_basics
+    PUBLIC
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)
+
+# The static zlib/libpng/libjpeg inside the module stay private to it.
+if(UNIX AND NOT APPLE)
+    foreach(format IN LISTS ORVA9_FORMATS)
+        if(TARGET ORVA9_${format})
+            target_link_options(ORVA9_${format} PRIVATE "LINKER:--exclude-libs,ALL" "LINKER:--as-needed")
+        endif()
+    endforeach()
+endif()
+
+# Headers and definitions of the shared code for consumers that link the
+# library (tests, tools) without compiling the JUCE modules a second time.
+add_library(orva_plugin_code INTERFACE)
+target_include_directories(orva_plugin_code INTERFACE $<TARGET_PROPERTY:ORVA9,INCLUDE_DIRECTORIES>)
+target_compile_definitions(orva_plugin_code INTERFACE $<TARGET_PROPERTY:ORVA9,COMPILE_DEFINITIONS>)
+target_link_libraries(orva_plugin_code INTERFACE ORVA9 orva_engine)

@@ -1,0 +1,7 @@
+if(NOT ORVA9_BUILD_TOOLS)
+    return()
+endif()
+file(GLOB ORVA9_TOOL_FILES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tools/*/tool.cmake")
+foreach(f IN LISTS ORVA9_TOOL_FILES)
+    include("${f}")
+endforeach()

@@ -1,0 +1,32 @@
+# Shared by scripts/build and scripts/test: where to build and how to
+# configure. Sourced, not run.
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD_DIR="${ORVA9_BUILD_DIR:-$ROOT/build/release}"
+JOBS="${ORVA9_JOBS:-$(nproc)}"
+
+# ccache keeps compiled objects between clones of the project on this
+# machine; paths below the project root are hashed relative to it.
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/orva9/ccache}"
+export CCACHE_BASEDIR="$ROOT"
+export CCACHE_NOHASHDIR=1
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
+
+ensure_setup() {
+    if [ ! -f "$ROOT/third_party/.setup-done" ] || [ ! -f "$ROOT/third_party/juce/CMakeLists.txt" ]; then
+        "$ROOT/scripts/setup"
+    fi
+}
+
+configure() {
+    local dir="$1"; shift
+    local launcher=()
+    if command -v ccache >/dev/null 2>&1; then
+        launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    fi
+    if [ ! -f "$dir/CMakeCache.txt" ]; then
+        cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" "$@"
+    else
+        cmake "$dir" "$@" >/dev/null
+    fi
+}

@@ -1,0 +1,6 @@
+#include "processor/OrvaProcessor.h"
+
+juce::AudioProcessorEditor* OrvaProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}

@@ -1,0 +1,122 @@
+#include "processor/OrvaProcessor.h"
+
+namespace
+{
+// Layout order; also the order of the raw value pointers.
+constexpr const char* kParamIds[] = { "program", "predelay", "decay", "low", "high",
+                                      "predelayB", "decayB", "lowB", "highB", "echoside",
+                                      "in", "out", "mix", "power" };
+} // namespace
+
+OrvaProcessor::OrvaProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts (*this, nullptr, "ORVA9", createLayout())
+{
+    std::atomic<float>** raws[] = { &rawProgram, &rawPredelay, &rawDecay, &rawLow, &rawHigh,
+                                    &rawPredelayB, &rawDecayB, &rawLowB, &rawHighB, &rawEchoside,
+                                    &rawIn, &rawOut, &rawMix, &rawPower };
+    static_assert (std::size (kParamIds) == 14);
+
+    for (size_t i = 0; i < std::size (kParamIds); ++i)
+    {
+        *raws[i] = apvts.getRawParameterValue (kParamIds[i]);
+        jassert (*raws[i] != nullptr);
+    }
+
+    apvts.addParameterListener ("program", this);
+
+    readStoresFile();
+}
+
+OrvaProcessor::~OrvaProcessor()
+{
+    apvts.removeParameterListener ("program", this);
+}
+
+//==============================================================================
+const juce::String OrvaProcessor::getName() const { return "ORVA9"; }
+void OrvaProcessor::releaseResources() {}
+double OrvaProcessor::getTailLengthSeconds() const { return 12.0; }
+bool OrvaProcessor::acceptsMidi() const { return false; }
+bool OrvaProcessor::producesMidi() const { return false; }
+bool OrvaProcessor::hasEditor() const { return true; }
+int OrvaProcessor::getNumPrograms() { return orva::kNumPrograms; }
+int OrvaProcessor::getCurrentProgram() { return currentProgram; }
+
+void OrvaProcessor::setCurrentProgram (int index)
+{
+    if (index != currentProgram)
+        loadProgram (index);
+}
+
+const juce::String OrvaProcessor::getProgramName (int index)
+{
+    if (index < 0 || index >= orva::kNumPrograms)
+        return {};
+
+    return fmtProgramNumber (index) + " " + orva::kPrograms[index].name;
+}
+
+void OrvaProcessor::changeProgramName (int, const juce::String&) {}
+
+bool OrvaProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
+{
+    const auto out = layout.outputBuses.isEmpty() ? juce::AudioChannelSet::disabled()
+                                                  : layout.getMainOutputChannelSet();
+    if (out != juce::AudioChannelSet::stereo())
+        return false;
+
+    const auto in = layout.inputBuses.isEmpty() ? juce::AudioChannelSet::disabled()
+                                                : layout.getMainInputChannelSet();
+    return in == juce::AudioChannelSet::stereo() || in == juce::AudioChannelSet::mono();
+}
+
+//==============================================================================
+float OrvaProcessor::param (const juce::String& id) const
+{
+    const auto* raw = apvts.getRawParameterValue (id);
+    jassert (raw != nullptr);
+    return raw != nullptr ? raw->load() : 0.0f;
+}
+
+void OrvaProcessor::setParam (const juce::String& id, float value)
+{
+    auto* p = apvts.getParameter (id);
+    if (p == nullptr)
+        return;
+
+    // convertTo0to1 clamps to the range and snaps to its interval.
+    p->setValueNotifyingHost (p->convertTo0to1 (value));
+}
+
+void OrvaProcessor::parameterChanged (const juce::String& id, float value)
+{
+    if (id != "program")
+        return;
+
+    const auto p = orva::clampProgram ((int) std::lround (value));
+    audioProgram.store (p);
+
+    // An automated program change may arrive on the audio thread; the panel's
+    // program number belongs to the message thread and follows only there.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        currentProgram = p;
+}
+
+bool OrvaProcessor::powerOn() const
+{
+    return param ("power") > 0.5f;
+}
+
+bool OrvaProcessor::echoBEdited() const
+{
+    return orva::programRow (currentProgram).type == orva::kEchoType && param ("echoside") > 0.5f;
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new OrvaProcessor();
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "engine/LinearSmoother.h"
+#include "engine/OrvaEngine.h"
+#include "engine/Params.h"
+#include "processor/Programs.h"
+#include "processor/Store.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+/** One instance of the unit as the host sees it: parameters, programs, audio
+    callbacks and saved state, plus the whole front-panel state. The panel
+    operations run on the message thread and change the sound only through
+    setParam(); the audio callback reads the parameters through the raw value
+    pointers and one atomic program index. */
+class OrvaProcessor : public juce::AudioProcessor,
+                      public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    /** Everything the front panel shows at one moment, built by makeDisplay(). */
+    struct Display
+    {
+        juce::String progText, predelayText, decayText, lowText, highText,
+                     storeText, recallText, stepDownText, stepUpText, nameText;
+        std::array<bool, 10> lamp {};
+        std::array<bool, 10> blink {};
+        bool off = false;
+        bool modified = false;
+    };
+
+    OrvaProcessor();
+    ~OrvaProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double rate, int blockSize) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& name) override;
+    void getStateInformation (juce::MemoryBlock& dest) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layout) const override;
+
+    void parameterChanged (const juce::String& id, float value) override;
+
+    //==============================================================================
+    // Parameters in plain units
+    static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
+    float param (const juce::String& id) const;
+    void setParam (const juce::String& id, float value);
+
+    // Panel text forms
+    juce::String fmtFilter (int value) const;
+    static juce::String fmtPredelay (float ms);
+    static juce::String fmtDecay (float value);
+    static juce::String fmtProgramNumber (int index);
+
+    //==============================================================================
+    // Front panel (message thread)
+    Display makeDisplay (uint32_t nowMs) const;
+    void pressKey (const juce::String& key);
+    void selectFunction (int fn);
+    void togglePower();
+    void potMoved (float pos);
+    void nudge (int dir);
+    void pressLink();
+    void startStep (int dir);
+    void stopStep();
+    void stepOnce (int dir);
+    void repeatStep (uint32_t nowMs);
+    void loadProgram (int index);
+
+    // User stores and their file
+    juce::ValueTree storesTree() const;
+    void storesFromTree (const juce::ValueTree& tree);
+    juce::File storesFile() const;
+
+    // Audio thread
+    orva::Params gather() const;
+
+    //==============================================================================
+    std::atomic<float> peakLevel { 0.0f };
+    std::atomic<bool> overload { false };
+
+    juce::AudioProcessorValueTreeState apvts;
+
+    float uiScale = 0.0f;
+    float potPos = 0.5f;
+    std::array<orva::Store, 10> stores {};
+    int currentProgram = 0;
+    int selected = 0;
+    bool potLinked = false;
+    int potFn = 2;
+    bool entryActive = false;
+    juce::String entry;
+    uint32_t errorUntil = 0;
+    uint32_t nudgeStart = 0;
+    uint32_t nudgeLast = 0;
+    int nudgeDir = 0;
+    bool modified = false;
+    int curStore = 0;
+    int lastRecall = 0;
+
+    // Block callback
+    orva::OrvaEngine dsp;
+    double sampleRate = 44100.0;
+    juce::AudioBuffer<float> wet;
+    orva::LinearSmoother inGain, outGain, mixAmount;
+    float fadeGain = 1.0f;
+    bool switchPending = false;
+    bool poweredDown = false;
+    std::atomic<bool> clearRequest { false };
+
+    std::atomic<float>* rawProgram = nullptr;
+    std::atomic<float>* rawPredelay = nullptr;
+    std::atomic<float>* rawDecay = nullptr;
+    std::atomic<float>* rawLow = nullptr;
+    std::atomic<float>* rawHigh = nullptr;
+    std::atomic<float>* rawPredelayB = nullptr;
+    std::atomic<float>* rawDecayB = nullptr;
+    std::atomic<float>* rawLowB = nullptr;
+    std::atomic<float>* rawHighB = nullptr;
+    std::atomic<float>* rawEchoside = nullptr;
+    std::atomic<float>* rawIn = nullptr;
+    std::atomic<float>* rawOut = nullptr;
+    std::atomic<float>* rawMix = nullptr;
+    std::atomic<float>* rawPower = nullptr;
+
+    std::atomic<int> audioProgram { 0 };
+
+private:
+    bool powerOn() const;
+    bool echoBEdited() const;
+    void storeInto (int n);
+    void recallFrom (int n);
+    void writeStoresFile() const;
+    void readStoresFile();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaProcessor)
+};
