@@ -1,0 +1,12 @@
+# Host-level tests: a test executable that is a VST3 host of its own (JUCE's
+# VST3PluginFormat from orva_host_juce) loads the built ORVA9.vst3 and checks
+# what a DAW observes through the wrapper.
+
+file(GLOB ORVA9_HOST_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/*.cpp")
+orva_add_gtest(orva_host_tests
+    SOURCES ${ORVA9_HOST_TEST_SOURCES}
+    LIBS orva_host GTest::gtest
+    LABELS host)
+target_include_directories(orva_host_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+target_compile_definitions(orva_host_tests PRIVATE ORVA9_VST3_BUNDLE="${ORVA9_VST3_BUNDLE}")
+add_dependencies(orva_host_tests ORVA9_VST3)
