@@ -1,23 +1,138 @@
 #pragma once
 
+#include "engine/DelayLine.h"
+#include "engine/Filters.h"
 #include "engine/Params.h"
+#include "engine/RandomLfo.h"
+
+#include <array>
 
 namespace orva
 {
+
+/** Damping and two-band decay of one reverb line. The coefficients come from
+    update(), the states belong to the per-sample loop. */
+struct LineFilter
+{
+    float dampCoef = 0.0f;
+    float dampState = 0.0f;
+    float crossCoef = 0.0f;
+    float crossState = 0.0f;
+    float gainLow = 0.0f;
+    float gainHigh = 0.0f;
+};
 
 /** All signal state of the unit. Owned by the processor, touched only by the
     audio thread except during preparation. */
 class OrvaEngine
 {
 public:
+    /** Sizes and clears every memory for the rate, designs the fixed filters
+        and seeds the modulators. The only place that allocates. */
+    void prepareMemory (float rate);
+
+    /** Makes p's program the running one (preparation and program switch). */
+    void setProgram (const Params& p) noexcept;
+
     void update (const Params& p) noexcept;
     void clear() noexcept;
     void setupReverb() noexcept;
 
+    /** Runs the running program's algorithm in place over one block of the
+        converted input, then the output stage (trim, low-pass, limiter). */
+    void process (float* left, float* right, int n) noexcept;
+
+    void processReverb (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
+    void processChorus (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
+    void processEcho (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
+    void processDelay (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
+    void processMultiTap (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
+
+    static bool isReverbType (int t) noexcept { return (t >= 0 && t <= 4) || (t >= 10 && t <= 14); }
+    static bool isMultiTapType (int t) noexcept { return t == 7 || t == 8 || t == 9 || t == 16 || t == 17; }
+
+    static constexpr int numTaps = 48;
+
+    /** One multi-tap program's taps: fixed by its seed, only the positions
+        follow the panel. */
+    struct TapPattern
+    {
+        std::array<float, numTaps> pos {};
+        std::array<float, numTaps> gainL {};
+        std::array<float, numTaps> gainR {};
+    };
+
+    static TapPattern makeTaps (int tapType) noexcept;
+
+    // Settings
     float sampleRate = 48000.0f;
     Params params;
     int type = 0;
+
+    // Voicing
+    float erLevel = 0.0f;
+    float lineInput = 0.0f;
+    float modDepth = 0.0f;
+    std::array<int, 8> lineLen {};
+    std::array<int, 14> erDelay {};
+    std::array<float, 14> erGain {};
+    std::array<float, 14> erPan {};
+
+    // Flags
     bool ready = false;
+    bool frozen = false;
+    bool freezeCleared = false;
+    bool clipped = false;
+
+    // Delay memories
+    std::array<mx::DelayLine, 2> pre;
+    std::array<mx::DelayLine, 8> lines;
+    std::array<mx::DelayLine, 2> echo;
+    mx::DelayLine tapLine;
+    std::array<mx::DelayLine, 5> voices;
+
+    // Diffusers, four in series per channel
+    std::array<std::array<mx::Allpass, 4>, 2> diffusers;
+
+    // Filters
+    std::array<mx::Biquad, 2> inFilter;
+    std::array<mx::Biquad, 2> outFilter;
+    std::array<mx::OnePole, 2> echoHigh;
+    std::array<mx::OnePole, 2> echoLow;
+    std::array<mx::OnePole, 2> tone;
+    std::array<float, 2> lowGain {};
+    std::array<LineFilter, 8> lineFilters;
+
+    // Modulators
+    std::array<mx::RandomLfo, 8> lineMod;
+    std::array<mx::RandomLfo, 5> voiceMod;
+
+private:
+    void outputStage (float* left, float* right, int n) noexcept;
+    void updateTone() noexcept;
+
+    // Results of pure functions kept between blocks: recomputed only when
+    // their inputs change, so short blocks do not pay for pow/exp each time.
+    struct CoefKey
+    {
+        float fs = 0.0f, decay = -1.0f;
+        int type = -1, program = -1, low = 0, high = 0, lowB = 0, highB = 0;
+        bool frozen = false;
+        std::array<int, 8> lineLen {};
+        bool operator== (const CoefKey&) const = default;
+    };
+    CoefKey coefKey;
+    struct ToneKey
+    {
+        float fs = 0.0f;
+        int high = 1000;
+        bool operator== (const ToneKey&) const = default;
+    };
+    ToneKey toneKey;
+    int trimType = -1;
+    float trimGain = 1.0f;
+    int tapsType = -1;
+    TapPattern taps;
 };
 
 } // namespace orva

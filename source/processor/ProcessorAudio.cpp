@@ -1,5 +1,9 @@
 #include "processor/OrvaProcessor.h"
 
+#include "engine/InputStage.h"
+
+#include <cmath>
+
 orva::Params OrvaProcessor::gather() const
 {
     orva::Params p;
@@ -25,15 +29,189 @@ orva::Params OrvaProcessor::gather() const
     return p;
 }
 
-void OrvaProcessor::prepareToPlay (double rate, int blockSize)
+void OrvaProcessor::prepareToPlay (double rate, int maxBlock)
 {
     sampleRate = rate;
-    dsp.sampleRate = (float) rate;
-    juce::ignoreUnused (blockSize);
+    dsp.prepareMemory ((float) rate);
+
+    dsp.ready = false;
+    dsp.clear();
+
+    const auto p = gather();
+    dsp.setProgram (p);
+    dsp.setupReverb();
+    dsp.update (p);
+
+    wet.setSize (2, std::max (0, maxBlock));
+
+    // The smoothers keep their values: the first preparation ramps up from
+    // silence, a later one continues from where the unit was.
+    const auto ramp = (int) std::floor (0.03 * rate);
+    inGain.reset (ramp);
+    outGain.reset (ramp);
+    mixAmount.reset (ramp);
+
+    fadeGain = 1.0f;
+    switchPending = false;
 }
 
 void OrvaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    // Until the engine exists the unit passes its input through unchanged.
-    juce::ignoreUnused (buffer);
+    const juce::ScopedNoDenormals noDenormals;
+
+    const auto n = buffer.getNumSamples();
+    const auto numChannels = buffer.getNumChannels();
+    if (numChannels < 1)
+        return;
+
+    // The only allocation of the callback: a host exceeding the block size
+    // it announced.
+    if (n > wet.getNumSamples())
+        wet.setSize (2, n, false, false, true);
+
+    if (getTotalNumInputChannels() == 1 && n >= 1 && numChannels > 1 && ! buffer.hasBeenCleared())
+        buffer.copyFrom (1, 0, buffer, 0, 0, n);
+
+    // Power off is not a bypass: the output is silent, dry included.
+    if (rawPower->load() <= 0.5f)
+    {
+        if (! poweredDown)
+        {
+            dsp.clear();
+            poweredDown = true;
+        }
+        buffer.clear();
+        peakLevel.store (0.0f);
+        return;
+    }
+
+    if (poweredDown)
+    {
+        poweredDown = false;
+        fadeGain = 0.0f;
+    }
+
+    if (clearRequest.exchange (false))
+        dsp.clear();
+
+    {
+        const auto p = gather();
+        if (p.program != dsp.params.program && ! switchPending)
+            switchPending = true;
+        dsp.update (p); // the old program runs on with the new values until the switch
+    }
+
+    inGain.setTarget (orva::levelGain (rawIn->load()));
+    outGain.setTarget (orva::levelGain (rawOut->load()));
+    mixAmount.setTarget (rawMix->load() / 100.0f);
+
+    auto* dryL = buffer.getWritePointer (0);
+    auto* dryR = numChannels > 1 ? buffer.getWritePointer (1) : dryL;
+    auto* wetL = wet.getWritePointer (0);
+    auto* wetR = wet.getWritePointer (1);
+
+    // Input level and the converter model.
+    float peak = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        const auto g = inGain.next();
+        const auto l = dryL[i] * g;
+        const auto r = dryR[i] * g;
+        peak = std::max (peak, std::max (std::abs (l), std::abs (r)));
+        wetL[i] = orva::convert (l);
+        wetR[i] = orva::convert (r);
+    }
+
+    const auto held = peakLevel.load();
+    peakLevel.exchange (std::max (held, peak));
+    if (peak >= 1.0f)
+        overload.exchange (true);
+
+    if (dsp.ready)
+    {
+        dsp.process (wetL, wetR, n);
+    }
+    else
+    {
+        std::fill (wetL, wetL + n, 0.0f);
+        std::fill (wetR, wetR + n, 0.0f);
+    }
+
+    if (dsp.clipped)
+    {
+        dsp.clipped = false;
+        overload.exchange (true);
+    }
+
+    // 6 ms to fade out before a program switch, 20 ms to fade in.
+    const auto stepOut = 1.0f / (float) (sampleRate * 0.006);
+    const auto stepIn = 1.0f / (float) (sampleRate * 0.02);
+
+    if (switchPending || fadeGain < 1.0f)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            if (switchPending)
+            {
+                fadeGain -= stepOut;
+                if (fadeGain > 0.0f)
+                {
+                    wetL[i] *= fadeGain;
+                    wetR[i] *= fadeGain;
+                    continue;
+                }
+
+                fadeGain = 0.0f;
+                switchPending = false;
+                const auto p = gather();
+                dsp.setProgram (p);
+                dsp.setupReverb();
+                dsp.update (p);
+                dsp.clear();
+                std::fill (wetL + i, wetL + n, 0.0f);
+                std::fill (wetR + i, wetR + n, 0.0f);
+                break;
+            }
+
+            if (fadeGain < 1.0f)
+            {
+                fadeGain = std::min (fadeGain + stepIn, 1.0f);
+                wetL[i] *= fadeGain;
+                wetR[i] *= fadeGain;
+            }
+        }
+    }
+
+    // Equal-power dry/wet mix, then the output level on both.
+    constexpr auto halfPi = juce::MathConstants<float>::halfPi;
+    auto* outR = numChannels > 1 ? dryR : nullptr;
+    if (! mixAmount.isSmoothing() && ! outGain.isSmoothing())
+    {
+        // At rest every sample would compute the same sine and cosine.
+        const auto m = mixAmount.next();
+        const auto go = outGain.next();
+        const auto cd = std::cos (m * halfPi);
+        const auto sw = std::sin (m * halfPi);
+        for (int i = 0; i < n; ++i)
+        {
+            const auto r = (dryR[i] * cd + wetR[i] * sw) * go;
+            dryL[i] = (dryL[i] * cd + wetL[i] * sw) * go;
+            if (outR != nullptr)
+                outR[i] = r;
+        }
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const auto m = mixAmount.next();
+            const auto go = outGain.next();
+            const auto cd = std::cos (m * halfPi);
+            const auto sw = std::sin (m * halfPi);
+            const auto r = (dryR[i] * cd + wetR[i] * sw) * go;
+            dryL[i] = (dryL[i] * cd + wetL[i] * sw) * go;
+            if (outR != nullptr)
+                outR[i] = r;
+        }
+    }
 }
