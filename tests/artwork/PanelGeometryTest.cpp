@@ -59,11 +59,12 @@ TEST_F (PanelGeometry, KeycapsAreCreamInsideTheirFacesWithDarkGapsBetween)
     for (const auto& k : L::keys)
     {
         SCOPED_TRACE (std::string ("key ") + k.label);
-        // Near the four corners of the cap, inside its face.
-        for (auto [dx, dy] : { std::pair { -24.0f, -21.0f }, { 24.0f, -21.0f }, { -24.0f, 17.0f }, { 24.0f, 17.0f }, { -14.0f, 0.0f } })
+        // Just inside the edges of the cap, so that a cap a few pixels off fails.
+        for (auto [dx, dy] : { std::pair { -14.0f, -24.0f }, { 14.0f, -24.0f }, { -14.0f, 23.0f }, { 14.0f, 23.0f },
+                               { -25.0f, -5.0f }, { 25.0f, -5.0f }, { -25.0f, 8.0f }, { 25.0f, 8.0f }, { -14.0f, 0.0f } })
         {
             const auto c = sample (k.x + dx, k.y + dy);
-            EXPECT_GT (c.luma(), 110.0f) << "expected cream keycap " << where (k.x + dx, k.y + dy);
+            EXPECT_GT (c.luma(), 90.0f) << "expected cream keycap " << where (k.x + dx, k.y + dy);
             EXPECT_GT (c.r, c.b + 8.0f) << "keycaps are warm cream " << where (k.x + dx, k.y + dy);
         }
         // Half way to the neighbouring keys (or as far beyond the outer ones).
@@ -80,14 +81,16 @@ TEST_F (PanelGeometry, ButtonsFillTheirFacesAndCarryALampWindow)
     {
         SCOPED_TRACE ("button " + std::to_string (n));
         const auto x = L::fnX[n];
-        for (auto [dx, y] : { std::pair { -38.0f, 337.0f }, { 38.0f, 337.0f }, { -38.0f, 390.0f }, { 38.0f, 390.0f }, { 0.0f, 375.0f } })
+        // Close to the edges of the face, so that a cap a few pixels off fails.
+        for (auto [dx, y] : { std::pair { -45.0f, 340.0f }, { 45.0f, 340.0f }, { -45.0f, 365.0f }, { 45.0f, 365.0f },
+                              { -38.0f, 390.0f }, { 38.0f, 390.0f }, { -30.0f, 329.5f }, { 30.0f, 329.5f }, { 0.0f, 375.0f } })
         {
             const auto c = sample (x + dx, y);
             EXPECT_GT (c.luma(), 35.0f) << "expected the button's cap " << where (x + dx, y);
         }
         // Just outside the face on all four sides.
-        expectFace (x - L::buttonHalfW - 7.0f, 365.0f, 25.0f);
-        expectFace (x + L::buttonHalfW + 7.0f, 365.0f, 25.0f);
+        expectFace (x - L::buttonHalfW - 4.0f, 365.0f, 25.0f);
+        expectFace (x + L::buttonHalfW + 4.0f, 365.0f, 25.0f);
         expectFace (x, L::buttonTop - 8.0f, 25.0f);
         expectFace (x, L::buttonBottom + 7.0f, 30.0f);
 
@@ -107,8 +110,14 @@ TEST_F (PanelGeometry, KnobsAreMetalCapsInADarkSkirtOnTheFace)
             EXPECT_GT (c.luma(), 90.0f) << "expected the aluminium cap " << where (k.x + dx * k.r, k.y + dy * k.r);
             EXPECT_LT (std::abs (c.r - c.b), 25.0f) << "aluminium is neutral grey";
         }
-        for (auto [dx, dy] : { std::pair { -0.9f, 0.0f }, { 0.9f, 0.0f }, { 0.0f, -0.9f }, { 0.0f, 0.9f } })
-            EXPECT_LT (sample (k.x + dx * k.r, k.y + dy * k.r).luma(), 75.0f) << "expected the dark skirt " << where (k.x + dx * k.r, k.y + dy * k.r);
+        // The skirt ring between the cap (0.8 r) and the rim, all round, just
+        // outside the cap: a knob a few pixels off puts metal here.
+        for (int i = 0; i < 16; ++i)
+        {
+            const auto a = static_cast<float> (i) * 0.3926991f;
+            const auto x = k.x + 0.87f * k.r * std::sin (a), y = k.y - 0.87f * k.r * std::cos (a);
+            EXPECT_LT (sample (x, y).luma(), 75.0f) << "expected the dark skirt " << where (x, y);
+        }
         expectFace (k.x - k.r - 4.0f, k.y);
         expectFace (k.x + k.r + 4.0f, k.y);
         expectFace (k.x, k.y - k.r - 4.0f);
