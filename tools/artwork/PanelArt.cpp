@@ -41,6 +41,8 @@ constexpr float powerHoleX = 2339.0f, powerHoleY = 215.0f, powerHoleR = 31.0f;
 const juce::Colour cream { 0xffd9cfb1 };
 const juce::Colour labelCream { 0xffe4dac0 };
 
+float sq (float v) noexcept { return v * v; }
+
 juce::Rectangle<float> rect (const L::Rect& r) { return { r.x, r.y, r.w, r.h }; }
 
 juce::Path roundedRect (juce::Rectangle<float> r, float corner)
@@ -85,7 +87,9 @@ void paintFace (juce::Image& img)
         const auto v = 0.083f
                      + 0.0045f * smoothNoise (fx, fy, 46.0f, 0x1001u)
                      + 0.0030f * smoothNoise (fx, fy, 6.0f, 0x1002u)
-                     + 0.0060f * pixelNoise (x, y, 0x1003u);
+                     + 0.0060f * pixelNoise (x, y, 0x1003u)
+                     // the soft reflection of the room's light in the matt finish
+                     + 0.016f * std::exp (-sq ((fx - 1050.0f) / 700.0f) - sq ((fy - 110.0f) / 170.0f));
         return tinted (v, 1.0f, 1.0f, 1.07f);
     });
 
@@ -271,18 +275,18 @@ void paintKnob (juce::Image& img, const Fonts& fonts, const L::KnobDef& k, std::
         g.fillPath (disc (x, y, r + 2.0f));
 
         // The scale: ticks and the numbers 1 to 10 over a 300 degree sweep.
-        const auto font = makeFont (fonts.sans, 15.0f);
+        const auto font = makeFont (fonts.sans, 14.5f);
         for (int n = 1; n <= 10; ++n)
         {
             const auto a = (-150.0f + static_cast<float> (n - 1) * 300.0f / 9.0f) * pi / 180.0f;
             const auto sx = std::sin (a), sy = -std::cos (a);
             juce::Path tick;
             tick.startNewSubPath (x + sx * (r + 3.5f), y + sy * (r + 3.5f));
-            tick.lineTo (x + sx * (r + 8.5f), y + sy * (r + 8.5f));
+            tick.lineTo (x + sx * (r + 7.0f), y + sy * (r + 7.0f));
             juce::Path stroked;
             juce::PathStrokeType (1.6f).createStrokedPath (stroked, tick);
             fillPrinted (g, stroked, labelCream);
-            fillPrinted (g, textPathCentred (font, juce::String (n), { x + sx * (r + 16.5f), y + sy * (r + 16.5f) }), labelCream);
+            fillPrinted (g, textPathCentred (font, juce::String (n), { x + sx * (r + 16.0f), y + sy * (r + 16.0f) }), labelCream);
         }
     }
 
@@ -386,8 +390,12 @@ void paintDisplay (juce::Image& img)
         const auto v = (fy - glass.getY()) / glass.getHeight();
         const auto u = (fx - glass.getX()) / glass.getWidth();
         // Deep red filter glass, slightly lighter where the room light falls on it.
-        const auto level = 0.20f - 0.06f * v + 0.02f * std::exp (-((u - 0.3f) * (u - 0.3f)) * 8.0f) + 0.004f * pixelNoise (x, y, 0x3301u);
-        return tinted (level, 1.0f, 0.12f, 0.15f);
+        // A soft slanted reflection of a window runs across the left part.
+        const auto slant = (fx - glass.getX() - 210.0f) + 0.9f * (fy - glass.getY());
+        const auto level = 0.20f - 0.06f * v + 0.02f * std::exp (-((u - 0.3f) * (u - 0.3f)) * 8.0f)
+                         + 0.004f * pixelNoise (x, y, 0x3301u);
+        const auto sheen = 0.022f * std::exp (-sq (slant / 80.0f)) + 0.012f * std::exp (-sq ((slant - 170.0f) / 22.0f));
+        return juce::Colour::fromFloatRGBA (level + sheen, 0.12f * level + 0.8f * sheen, 0.15f * level + 0.8f * sheen, 1.0f);
     });
 
     // Soft edge where the glass meets the antialiased corners.
@@ -400,14 +408,6 @@ void paintDisplay (juce::Image& img)
     g.reduceClipRegion (shape);
     g.setGradientFill (vertical (juce::Colours::black.withAlpha (0.75f), glass.getY(), juce::Colours::black.withAlpha (0.0f), glass.getY() + 12.0f));
     g.fillRect (glass);
-    juce::Path band;
-    band.startNewSubPath (glass.getX() + 120.0f, glass.getY());
-    band.lineTo (glass.getX() + 330.0f, glass.getY());
-    band.lineTo (glass.getX() + 240.0f, glass.getBottom());
-    band.lineTo (glass.getX() + 30.0f, glass.getBottom());
-    band.closeSubPath();
-    g.setColour (juce::Colours::white.withAlpha (0.025f));
-    g.fillPath (band);
     g.setGradientFill (vertical (juce::Colours::white.withAlpha (0.0f), glass.getBottom() - 6.0f, juce::Colours::white.withAlpha (0.07f), glass.getBottom()));
     g.fillRect (glass);
     g.restoreState();
@@ -419,7 +419,8 @@ void paintButton (juce::Image& img, float x)
     const auto face = juce::Rectangle<float> (x - L::buttonHalfW, L::buttonTop, 2.0f * L::buttonHalfW, L::buttonBottom - L::buttonTop);
     const auto hole = face.expanded (2.0f);
     const auto body = face.reduced (1.0f);
-    const auto top = juce::Rectangle<float> (body.getX() + 5.0f, body.getY() + 3.5f, body.getWidth() - 10.0f, body.getHeight() - 11.0f);
+    // The flat top of the cap; the bevels around it are wider below, as seen from a little above.
+    const auto top = juce::Rectangle<float>::leftTopRightBottom (body.getX() + 5.5f, body.getY() + 4.0f, body.getRight() - 5.5f, body.getBottom() - 8.5f);
     {
         juce::Graphics g (img);
         g.setColour (juce::Colours::white.withAlpha (0.08f));
@@ -430,33 +431,55 @@ void paintButton (juce::Image& img, float x)
     softShadow (img, roundedRect (body.reduced (2.0f), 5.0f), { 0.0f, 2.5f }, 3.0f, 1.0f);
     {
         juce::Graphics g (img);
-        // The cap's sides: lit on top, dark below.
-        juce::ColourGradient sides = vertical (juce::Colour (0xff8e9096), body.getY(), juce::Colour (0xff202124), body.getBottom());
-        sides.addColour (0.25, juce::Colour (0xff5a5c61));
-        g.setGradientFill (sides);
-        g.fillRoundedRectangle (body, 5.0f);
-        g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.10f), body.getX(), 0.0f, juce::Colours::black.withAlpha (0.25f), body.getRight(), 0.0f, false));
-        g.fillRoundedRectangle (body, 5.0f);
-        // The flat top.
-        g.setGradientFill (vertical (juce::Colour (0xff55575c), top.getY(), juce::Colour (0xff3d3f43), top.getBottom()));
-        g.fillRoundedRectangle (top, 4.0f);
+        const auto outline = roundedRect (body, 5.0f);
+        g.saveState();
+        g.reduceClipRegion (outline);
+        // Four bevels: the upper one faces the light, the lower one is in shade.
+        auto bevel = [&] (juce::Point<float> a, juce::Point<float> b, juce::Point<float> c, juce::Point<float> d, juce::ColourGradient grad)
+        {
+            juce::Path p;
+            p.startNewSubPath (a);
+            p.lineTo (b);
+            p.lineTo (c);
+            p.lineTo (d);
+            p.closeSubPath();
+            g.setGradientFill (grad);
+            g.fillPath (p);
+        };
+        const auto o = body.expanded (1.0f);
+        bevel (o.getBottomLeft(), o.getBottomRight(), top.getBottomRight(), top.getBottomLeft(),
+               vertical (juce::Colour (0xff2c2d31), top.getBottom(), juce::Colour (0xff17181a), body.getBottom()));
+        bevel (o.getTopLeft(), top.getTopLeft(), top.getBottomLeft(), o.getBottomLeft(),
+               juce::ColourGradient (juce::Colour (0xff606267), body.getX(), 0.0f, juce::Colour (0xff4a4c50), top.getX(), 0.0f, false));
+        bevel (o.getTopRight(), top.getTopRight(), top.getBottomRight(), o.getBottomRight(),
+               juce::ColourGradient (juce::Colour (0xff26272a), body.getRight(), 0.0f, juce::Colour (0xff36373b), top.getRight(), 0.0f, false));
+        bevel (o.getTopLeft(), o.getTopRight(), top.getTopRight(), top.getTopLeft(),
+               vertical (juce::Colour (0xff9c9ea4), body.getY(), juce::Colour (0xff6e7075), top.getY()));
+        g.restoreState();
+
+        // The flat top, lit from the upper left.
+        juce::ColourGradient flat (juce::Colour (0xff5d5f64), top.getX(), top.getY(), juce::Colour (0xff404246), top.getRight(), top.getBottom(), false);
+        flat.addColour (0.45, juce::Colour (0xff515358));
+        g.setGradientFill (flat);
+        g.fillRoundedRectangle (top, 3.0f);
     }
     shadePixels (img, top.getSmallestIntegerContainer(), [&] (int px, int py, juce::Colour c)
     {
         if (! top.reduced (1.0f).contains (static_cast<float> (px) + 0.5f, static_cast<float> (py) + 0.5f))
             return c;
-        return c.withMultipliedBrightness (1.0f + 0.025f * pixelNoise (px, py, 0x7101u) + 0.02f * smoothNoise (static_cast<float> (px), static_cast<float> (py), 5.0f, 0x7102u));
+        // Moulded plastic with a fine spark-eroded grain.
+        return c.withMultipliedBrightness (1.0f + 0.03f * pixelNoise (px, py, 0x7101u) + 0.025f * smoothNoise (static_cast<float> (px), static_cast<float> (py), 3.0f, 0x7102u));
     });
     {
         juce::Graphics g (img);
-        g.setColour (juce::Colours::white.withAlpha (0.45f));
+        g.setColour (juce::Colours::white.withAlpha (0.5f));
         g.drawLine (body.getX() + 4.0f, body.getY() + 0.6f, body.getRight() - 4.0f, body.getY() + 0.6f, 1.0f);
-        g.setColour (juce::Colours::white.withAlpha (0.14f));
-        g.drawRoundedRectangle (top.translated (0.0f, 0.5f), 4.0f, 0.8f);
-        g.setColour (juce::Colours::black.withAlpha (0.35f));
-        g.drawRoundedRectangle (top.translated (0.0f, -0.4f), 4.0f, 0.6f);
-        g.setColour (juce::Colours::black.withAlpha (0.8f));
-        g.drawRoundedRectangle (body, 5.0f, 0.8f);
+        g.setColour (juce::Colours::white.withAlpha (0.16f));
+        g.drawLine (top.getX() + 2.0f, top.getY() + 0.5f, top.getRight() - 2.0f, top.getY() + 0.5f, 0.8f);
+        g.setColour (juce::Colours::black.withAlpha (0.3f));
+        g.drawRoundedRectangle (top, 3.0f, 0.7f);
+        g.setColour (juce::Colours::black.withAlpha (0.85f));
+        g.drawRoundedRectangle (body, 5.0f, 0.9f);
     }
     paintUnlitLamp (img, x, L::lampY, L::lampR, juce::Colour (0xffff2218), L::lampR + 2.6f);
 }
@@ -574,6 +597,32 @@ void paintRule (juce::Image& img, const Fonts& fonts)
 }
 
 //==============================================================================
+// A little dust and a few hairline scuffs on the face, as on any unit that has
+// lived in a studio.
+void paintWear (juce::Image& img)
+{
+    Lcg lcg (0xd057u);
+    juce::Graphics g (img);
+    for (int i = 0; i < 140; ++i)
+    {
+        const auto x = faceX + 8.0f + lcg.unit() * (faceR - faceX - 16.0f);
+        const auto y = faceY + 6.0f + lcg.unit() * (faceB - faceY - 12.0f);
+        const auto r = 0.4f + 0.8f * lcg.unit();
+        g.setColour (juce::Colour (0xffd8d4cc).withAlpha (0.05f + 0.12f * lcg.unit()));
+        g.fillEllipse (x - r, y - r, 2.0f * r, 2.0f * r);
+    }
+    for (int i = 0; i < 18; ++i)
+    {
+        const auto x = faceX + 20.0f + lcg.unit() * (faceR - faceX - 40.0f);
+        const auto y = faceY + 10.0f + lcg.unit() * (faceB - faceY - 20.0f);
+        const auto a = lcg.next() * 0.5f;
+        const auto len = 6.0f + 22.0f * lcg.unit();
+        g.setColour (juce::Colours::white.withAlpha (0.025f + 0.03f * lcg.unit()));
+        g.drawLine (x, y, x + len * std::cos (a), y + len * std::sin (a), 0.6f);
+    }
+}
+
+//==============================================================================
 // Light from above and a little left: the face darkens towards its ends and
 // towards the bottom, like a photograph lit from one lamp.
 void applyLighting (juce::Image& img)
@@ -583,7 +632,7 @@ void applyLighting (juce::Image& img)
     {
         const auto u = (static_cast<float> (x) - 1150.0f) / 1500.0f;
         const auto v = (static_cast<float> (y) - faceY) / (faceB - faceY);
-        const auto f = 0.86f + 0.2f * std::exp (-u * u) - 0.07f * v;
+        const auto f = 0.80f + 0.27f * std::exp (-u * u) - 0.08f * v;
         auto ch = [f] (juce::uint8 value) { return static_cast<juce::uint8> (juce::jlimit (0, 255, static_cast<int> (std::lround (static_cast<float> (value) * f)))); };
         return juce::Colour (ch (c.getRed()), ch (c.getGreen()), ch (c.getBlue()));
     });
@@ -645,6 +694,7 @@ juce::Image renderPanel (const Fonts& fonts)
         paintKey (img, fonts, k);
     paintPower (img, fonts);
     paintRule (img, fonts);
+    paintWear (img);
     applyLighting (img);
     paintReflection (img);
     return img;

@@ -88,6 +88,17 @@ void paintNut (juce::Graphics& g)
     g.setGradientFill (top);
     g.fillPath (outer);
 
+    // Polished steel mirrors the room: a bright diagonal window band and a dark one.
+    juce::ColourGradient band (juce::Colours::white.withAlpha (0.0f), cx - 60.0f, cy - 60.0f, juce::Colours::white.withAlpha (0.0f), cx + 60.0f, cy + 60.0f, false);
+    band.addColour (0.30, juce::Colours::white.withAlpha (0.0f));
+    band.addColour (0.38, juce::Colours::white.withAlpha (0.38f));
+    band.addColour (0.46, juce::Colours::white.withAlpha (0.0f));
+    band.addColour (0.62, juce::Colours::black.withAlpha (0.0f));
+    band.addColour (0.72, juce::Colours::black.withAlpha (0.22f));
+    band.addColour (0.86, juce::Colours::black.withAlpha (0.0f));
+    g.setGradientFill (band);
+    g.fillPath (inner);
+
     // Chamfers: each of the six bevelled edges is lit by its direction.
     for (int i = 0; i < 6; ++i)
     {
