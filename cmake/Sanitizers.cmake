@@ -11,7 +11,11 @@ if(ORVA9_SANITIZE)
     add_compile_options(-fsanitize=${ORVA9_SANITIZE} -fno-omit-frame-pointer -g)
     add_link_options(-fsanitize=${ORVA9_SANITIZE})
     if(ORVA9_SANITIZE MATCHES "undefined")
-        add_compile_options(-fno-sanitize-recover=undefined)
+        # Every report is fatal. Float-to-integer overflow (a NaN or a huge
+        # sample turned into a delay index) is not part of "undefined" and is
+        # exactly what hostile input would provoke, so it is added.
+        add_compile_options(-fsanitize=float-cast-overflow -fno-sanitize-recover=all)
+        add_link_options(-fsanitize=float-cast-overflow)
     endif()
     message(STATUS "ORVA9: sanitizers ${ORVA9_SANITIZE}")
 endif()
