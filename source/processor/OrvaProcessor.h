@@ -145,6 +145,21 @@ public:
 private:
     bool powerOn() const;
     bool echoBEdited() const;
+
+    // The four parameters that pre-delay, decay, low and high address: echo B's
+    // while the panel edits echo B of ECHO, echo A's (the plain ones) otherwise.
+    struct EditedIds
+    {
+        const char* predelay;
+        const char* decay;
+        const char* low;
+        const char* high;
+    };
+    EditedIds editedIds() const;
+    int predelayLimit() const;
+    void enterEntry();
+    void refuseEntry();
+
     void storeInto (int n);
     void recallFrom (int n);
     void writeStoresFile() const;

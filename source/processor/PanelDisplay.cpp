@@ -1,9 +1,89 @@
 #include "processor/OrvaProcessor.h"
 
+namespace
+{
+juce::String stepText (int selected, const orva::ProgramDef& row)
+{
+    switch (selected)
+    {
+        case 0: return "1";
+        case 1: return (row.maxPredelay != 0 || row.type == orva::kEchoType) ? juce::String (row.predelayStep) : juce::String();
+        case 2: return "0.1";
+        case 3: return row.hasLow ? "1" : "";
+        case 4: return row.hasHigh ? "1" : "";
+        default: return {};
+    }
+}
+} // namespace
+
 OrvaProcessor::Display OrvaProcessor::makeDisplay (uint32_t nowMs) const
 {
-    juce::ignoreUnused (nowMs);
     Display d;
-    d.off = ! powerOn();
+
+    // A switched-off unit shows nothing at all, not even the edited mark.
+    if (! powerOn())
+    {
+        d.off = true;
+        return d;
+    }
+
+    const auto& row = orva::programRow (currentProgram);
+    const bool echoB = echoBEdited();
+
+    d.progText = fmtProgramNumber (orva::clampProgram (currentProgram));
+
+    if (row.maxPredelay != 0 || row.type == orva::kEchoType)
+        d.predelayText = fmtPredelay (param (echoB ? "predelayB" : "predelay"));
+
+    d.decayText = fmtDecay (param (echoB ? "decayB" : "decay"));
+
+    if (row.hasLow)
+        d.lowText = fmtFilter ((int) param (echoB ? "lowB" : "low"));
+
+    if (row.hasHigh)
+        d.highText = fmtFilter ((int) param (echoB ? "highB" : "high"));
+
+    if (row.type == orva::kEchoType)
+        d.nameText = echoB ? "ECHO B" : "ECHO A";
+    else
+        d.nameText = row.name;
+
+    d.storeText = modified ? juce::String ("t") : (curStore >= 1 ? juce::String (curStore) : juce::String ("-"));
+    d.recallText = lastRecall >= 1 ? juce::String (lastRecall) : juce::String ("-");
+
+    const auto fn = juce::jlimit (0, 6, selected);
+    const auto step = stepText (fn, row);
+    if (step.isNotEmpty())
+    {
+        d.stepDownText = "-" + step;
+        d.stepUpText = "+" + step;
+    }
+
+    juce::String* fields[] = { &d.progText, &d.predelayText, &d.decayText, &d.lowText,
+                               &d.highText, &d.storeText, &d.recallText };
+    auto& field = *fields[fn];
+
+    if (entryActive)
+    {
+        // On the filters the "*" key is the minus sign.
+        auto text = ((fn == 3 || fn == 4) && entry.startsWithChar ('.')) ? "-" + entry.substring (1) : entry;
+
+        if (text.isEmpty())
+            text = ((nowMs / 260u) % 2u == 1u) ? " " : "_";
+
+        field = text;
+    }
+
+    if (nowMs < errorUntil)
+        field = "E";
+
+    d.lamp[0] = potLinked;
+    d.lamp[(size_t) fn + 1] = true;
+    d.blink[(size_t) fn + 1] = entryActive;
+    d.lamp[8] = nudgeDir < 0;
+    d.lamp[9] = nudgeDir > 0;
+
+    d.off = false;
+    d.modified = modified;
     return d;
 }

@@ -1,5 +1,182 @@
 #include "processor/OrvaProcessor.h"
 
-void OrvaProcessor::pressKey (const juce::String& key) { juce::ignoreUnused (key); }
-void OrvaProcessor::selectFunction (int fn) { juce::ignoreUnused (fn); }
-void OrvaProcessor::togglePower() {}
+namespace
+{
+constexpr int kMaxEntryChars = 4;
+constexpr uint32_t kErrorMs = 1200;
+
+/** The decimal integer formed by the digits at the start of the text. */
+int leadingInteger (const juce::String& text)
+{
+    int n = 0;
+    for (auto c : text)
+    {
+        if (! juce::CharacterFunctions::isDigit (c))
+            break;
+        n = n * 10 + (int) (c - '0');
+    }
+    return n;
+}
+} // namespace
+
+OrvaProcessor::EditedIds OrvaProcessor::editedIds() const
+{
+    if (echoBEdited())
+        return { "predelayB", "decayB", "lowB", "highB" };
+    return { "predelay", "decay", "low", "high" };
+}
+
+int OrvaProcessor::predelayLimit() const
+{
+    const auto& row = orva::programRow (currentProgram);
+    if (row.type != orva::kEchoType)
+        return row.maxPredelay;
+    return echoBEdited() ? 400 : 1200;
+}
+
+void OrvaProcessor::refuseEntry()
+{
+    errorUntil = juce::Time::getMillisecondCounter() + kErrorMs;
+    entry.clear();
+    entryActive = false;
+}
+
+void OrvaProcessor::pressKey (const juce::String& key)
+{
+    if (! powerOn())
+        return;
+
+    const auto& row = orva::programRow (currentProgram);
+
+    if (key == "A" || key == "B")
+    {
+        if (row.type == orva::kEchoType)
+            setParam ("echoside", key == "A" ? 0.0f : 1.0f);
+        return;
+    }
+
+    if (key == "*")
+    {
+        // The decimal point of the decay, the minus sign of the filters.
+        if (selected >= 2 && selected <= 4 && ! entry.containsChar ('.'))
+        {
+            if (entry.length() < kMaxEntryChars)
+                entry << ".";
+            entryActive = true;
+        }
+        return;
+    }
+
+    if (key == "#")
+    {
+        enterEntry();
+        return;
+    }
+
+    if (key.length() == 1 && juce::CharacterFunctions::isDigit (key[0]))
+    {
+        errorUntil = 0;
+        if (entry.length() < kMaxEntryChars)
+            entry << key;
+        entryActive = true;
+    }
+}
+
+void OrvaProcessor::enterEntry()
+{
+    const auto& row = orva::programRow (currentProgram);
+    const auto ids = editedIds();
+
+    const auto text = entry;
+    entry.clear();
+    entryActive = false;
+
+    if (text.isEmpty())
+        return;
+
+    const bool hasPoint = text.containsChar ('.');
+    const int n = leadingInteger (text);
+
+    // A filter value is one digit; "*" in front of it makes it negative.
+    const auto digits = text.removeCharacters (".");
+    const bool oneDigit = digits.length() == 1;
+    const int filterValue = text.startsWithChar ('.') ? -digits.getIntValue() : digits.getIntValue();
+
+    switch (selected)
+    {
+        case 0:
+            if (hasPoint || n < 1 || n > orva::kNumPrograms)
+                break;
+            loadProgram (n - 1);
+            return;
+
+        case 1:
+            if (hasPoint || n > predelayLimit())
+                break;
+            setParam (ids.predelay, (float) n);
+            modified = true;
+            return;
+
+        case 2:
+        {
+            const auto d = text.getDoubleValue();
+            if (d < (double) row.decayMin - 0.001 || d > (double) row.decayMax + 0.001)
+                break;
+            setParam (ids.decay, (float) (std::round (d * 10.0) / 10.0));
+            modified = true;
+            return;
+        }
+
+        case 3:
+            if (! row.hasLow || ! oneDigit)
+                break;
+            setParam (ids.low, (float) filterValue);
+            modified = true;
+            return;
+
+        case 4:
+            if (! row.hasHigh || ! oneDigit || filterValue > 0)
+                break;
+            setParam (ids.high, (float) filterValue);
+            modified = true;
+            return;
+
+        case 5:
+            if (hasPoint || n < 1 || n > orva::kNumStores)
+                break;
+            storeInto (n);
+            return;
+
+        case 6:
+            if (hasPoint || n < 1 || n > orva::kNumStores || ! stores[(size_t) n].used)
+                break;
+            recallFrom (n);
+            return;
+
+        default:
+            break;
+    }
+
+    refuseEntry();
+}
+
+void OrvaProcessor::selectFunction (int fn)
+{
+    if (! powerOn() || fn < 0 || fn > 6)
+        return;
+
+    errorUntil = 0;
+    selected = fn;
+    entry.clear();
+    // Store and recall wait for their number at once; the others for a first key.
+    entryActive = fn == 5 || fn == 6;
+}
+
+void OrvaProcessor::togglePower()
+{
+    setParam ("power", powerOn() ? 0.0f : 1.0f);
+    entry.clear();
+    entryActive = false;
+    nudgeDir = 0;
+    clearRequest.exchange (true);
+}

@@ -1,4 +1,144 @@
 #include "processor/OrvaProcessor.h"
+#include "processor/UntrustedXml.h"
 
-void OrvaProcessor::getStateInformation (juce::MemoryBlock& dest) { juce::ignoreUnused (dest); }
-void OrvaProcessor::setStateInformation (const void* data, int sizeInBytes) { juce::ignoreUnused (data, sizeInBytes); }
+#include <cmath>
+
+namespace
+{
+// "VC2!" little-endian: the framework's marker for an XML state block.
+constexpr uint32_t kStateMagic = 0x21324356;
+const juce::Identifier kStoresType { "STORES" };
+const juce::Identifier kParamType { "PARAM" };
+const juce::Identifier kId { "id" };
+const juce::Identifier kValue { "value" };
+
+/** Before the parameter tree reads them, every parameter value in the
+    restored tree becomes a finite number in the parameter's own units: text
+    that spells NaN or infinity (or overflows a float) takes the parameter's
+    default, so no non-finite value ever reaches the host or the engine. The
+    parameter tree matches children by "id" whatever their type, so every
+    child is checked. */
+void mendParameterValues (juce::ValueTree& tree, const juce::Array<juce::AudioProcessorParameter*>& params)
+{
+    for (auto child : tree)
+    {
+        if (! child.hasProperty (kValue))
+            continue;
+
+        const auto id = child.getProperty (kId).toString();
+
+        for (auto* p : params)
+        {
+            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+            if (ranged == nullptr || ranged->getParameterID() != id)
+                continue;
+
+            auto v = (float) orva::untrusted::readNumber (child, kValue, 0.0);
+            if (! std::isfinite (v))
+                v = ranged->convertFrom0to1 (ranged->getDefaultValue());
+
+            child.setProperty (kValue, (double) v, nullptr);
+            break;
+        }
+    }
+}
+} // namespace
+
+void OrvaProcessor::getStateInformation (juce::MemoryBlock& dest)
+{
+    auto state = apvts.copyState();
+
+    state.setProperty ("uiScale3", (double) uiScale, nullptr);
+    state.setProperty ("potPos", (double) potPos, nullptr);
+    state.setProperty ("selected", selected, nullptr);
+    state.setProperty ("potLinked", potLinked, nullptr);
+    state.setProperty ("potFn", potFn, nullptr);
+    state.setProperty ("modified", modified, nullptr);
+    state.setProperty ("curStore", curStore, nullptr);
+    state.setProperty ("lastRecall", lastRecall, nullptr);
+
+    // Exactly one STORES element, last, from the stores in memory now.
+    const auto oldStores = state.getChildWithName (kStoresType);
+    if (oldStores.isValid())
+        state.removeChild (oldStores, nullptr);
+    state.appendChild (storesTree(), nullptr);
+
+    // Magic, length (size - 9), one-line XML, 0 byte.
+    if (auto xml = state.createXml())
+        copyXmlToBinary (*xml, dest);
+}
+
+void OrvaProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    // Everything that can refuse the block comes before the first change.
+    if (data == nullptr || sizeInBytes <= 8)
+        return;
+
+    const auto* bytes = static_cast<const char*> (data);
+    if (juce::ByteOrder::littleEndianInt (bytes) != kStateMagic)
+        return;
+
+    const auto length = (juce::int32) juce::ByteOrder::littleEndianInt (bytes + 4);
+    if (length <= 0)
+        return;
+
+    // A length that overstates the data is cut to the data.
+    const auto textBytes = (size_t) juce::jmin (length, sizeInBytes - 8);
+    const auto xml = orva::untrusted::parseXml (bytes + 8, textBytes);
+    if (xml == nullptr || xml->getTagName() != apvts.state.getType().toString())
+        return;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+    if (! tree.isValid())
+        return;
+
+    const auto& params = getParameters();
+    mendParameterValues (tree, params);
+
+    const auto storesChild = tree.getChildWithName (kStoresType);
+    if (storesChild.isValid())
+    {
+        storesFromTree (storesChild);
+        tree.removeChild (storesChild, nullptr);
+    }
+
+    apvts.replaceState (tree);
+
+    // The host's view of every parameter follows the restored state, changed or not.
+    for (auto* p : params)
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+        if (ranged == nullptr)
+            continue;
+
+        for (const auto& child : tree)
+        {
+            if (! child.hasType (kParamType) || child.getProperty (kId).toString() != ranged->getParameterID())
+                continue;
+
+            if (child.hasProperty (kValue))
+                ranged->setValueNotifyingHost (ranged->convertTo0to1 ((float) orva::untrusted::readNumber (child, kValue, 0.0)));
+            break;
+        }
+    }
+
+    const auto program = orva::clampProgram ((int) std::lround (param ("program")));
+    currentProgram = program;
+    audioProgram.exchange (program);
+
+    using namespace orva::untrusted;
+    uiScale = readFiniteFloat (tree, "uiScale3", 0.0f);
+    potPos = juce::jlimit (0.0f, 1.0f, readFiniteFloat (tree, "potPos", 0.5f));
+    selected = juce::jlimit (0, 6, readInt (tree, "selected", 0));
+    potLinked = readBool (tree, "potLinked", false);
+    potFn = 2;
+    modified = readBool (tree, "modified", false);
+    curStore = juce::jlimit (0, orva::kNumStores, readInt (tree, "curStore", 0));
+    lastRecall = juce::jlimit (0, orva::kNumStores, readInt (tree, "lastRecall", 0));
+
+    // No half-typed entry, error or held step survives a restore.
+    entry.clear();
+    entryActive = false;
+    errorUntil = 0;
+    nudgeDir = 0;
+}

@@ -1,7 +1,64 @@
 #include "processor/OrvaProcessor.h"
+#include "processor/UntrustedXml.h"
 
-juce::ValueTree OrvaProcessor::storesTree() const { return juce::ValueTree ("STORES"); }
-void OrvaProcessor::storesFromTree (const juce::ValueTree& tree) { juce::ignoreUnused (tree); }
+namespace
+{
+const juce::Identifier kStoresType { "STORES" };
+const juce::Identifier kStoreType { "S" };
+} // namespace
+
+juce::ValueTree OrvaProcessor::storesTree() const
+{
+    juce::ValueTree tree (kStoresType);
+
+    for (int n = 1; n <= orva::kNumStores; ++n)
+    {
+        const auto& s = stores[(size_t) n];
+        juce::ValueTree child (kStoreType);
+        // The four main settings come before the echo B ones.
+        child.setProperty ("i", n, nullptr);
+        child.setProperty ("used", s.used ? 1 : 0, nullptr);
+        child.setProperty ("prog", s.prog, nullptr);
+        child.setProperty ("pd", (double) s.pd, nullptr);
+        child.setProperty ("decay", (double) s.decay, nullptr);
+        child.setProperty ("low", s.low, nullptr);
+        child.setProperty ("high", s.high, nullptr);
+        child.setProperty ("pdB", (double) s.pdB, nullptr);
+        child.setProperty ("decayB", (double) s.decayB, nullptr);
+        child.setProperty ("lowB", s.lowB, nullptr);
+        child.setProperty ("highB", s.highB, nullptr);
+        tree.appendChild (child, nullptr);
+    }
+
+    return tree;
+}
+
+void OrvaProcessor::storesFromTree (const juce::ValueTree& tree)
+{
+    using namespace orva::untrusted;
+
+    for (const auto& child : tree)
+    {
+        const auto n = readInt (child, "i", -1);
+        if (n < 1 || n > orva::kNumStores)
+            continue;
+
+        // Every field is replaced; a missing one takes the empty store's value.
+        const orva::Store defaults;
+        orva::Store s;
+        s.used = readBool (child, "used", defaults.used);
+        s.prog = orva::clampProgram (readInt (child, "prog", defaults.prog));
+        s.pd = readFiniteFloat (child, "pd", defaults.pd);
+        s.decay = readFiniteFloat (child, "decay", defaults.decay);
+        s.low = readInt (child, "low", defaults.low);
+        s.high = readInt (child, "high", defaults.high);
+        s.pdB = readFiniteFloat (child, "pdB", defaults.pdB);
+        s.decayB = readFiniteFloat (child, "decayB", defaults.decayB);
+        s.lowB = readInt (child, "lowB", defaults.lowB);
+        s.highB = readInt (child, "highB", defaults.highB);
+        stores[(size_t) n] = s;
+    }
+}
 
 juce::File OrvaProcessor::storesFile() const
 {
@@ -11,5 +68,54 @@ juce::File OrvaProcessor::storesFile() const
         .getChildFile ("stores.xml");
 }
 
-void OrvaProcessor::readStoresFile() {}
-void OrvaProcessor::writeStoresFile() const {}
+void OrvaProcessor::readStoresFile()
+{
+    const auto file = storesFile();
+
+    // A missing, unreadable, oversized or damaged file leaves the stores empty.
+    if (! file.existsAsFile() || file.getSize() > orva::untrusted::kMaxStoresFileBytes)
+        return;
+
+    juce::MemoryBlock data;
+    if (! file.loadFileAsData (data))
+        return;
+
+    if (auto xml = orva::untrusted::parseXml (data.getData(), data.getSize()))
+        storesFromTree (juce::ValueTree::fromXml (*xml));
+}
+
+void OrvaProcessor::writeStoresFile() const
+{
+    const auto file = storesFile();
+    file.getParentDirectory().createDirectory();
+
+    const auto xml = storesTree().createXml();
+    if (xml == nullptr)
+        return;
+
+    // The framework's default document form, written to a temporary file beside
+    // the target and then moved over it, so a failed write leaves the previous
+    // file whole. The size is checked before the move: the framework's stream
+    // takes a short write (a full disk, a file-size limit) for success, and the
+    // move would then replace a good file with a truncated one.
+    juce::MemoryOutputStream text;
+    xml->writeTo (text, juce::XmlElement::TextFormat());
+
+    juce::TemporaryFile temp (file);
+    {
+        juce::FileOutputStream out (temp.getFile());
+        if (! out.openedOk())
+            return;
+
+        out.write (text.getData(), text.getDataSize());
+        out.flush();
+
+        if (out.getStatus().failed())
+            return;
+    }
+
+    if (temp.getFile().getSize() != (juce::int64) text.getDataSize())
+        return;
+
+    temp.overwriteTargetFileWithTemporary();
+}

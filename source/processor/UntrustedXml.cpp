@@ -1,0 +1,309 @@
+#include "processor/UntrustedXml.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace orva::untrusted
+{
+namespace
+{
+constexpr const char* kReplacementChar = "\xEF\xBF\xBD";
+
+/** Strict UTF-8: overlong forms, surrogates, code points beyond U+10FFFF and
+    sequences cut short all become U+FFFD, so the parser never meets a lead
+    byte whose continuation bytes are missing (it would step past the end). */
+std::string decodeUtf8 (const unsigned char* p, size_t n)
+{
+    std::string out;
+    out.reserve (n);
+
+    size_t i = 0;
+    if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+        i = 3;
+
+    while (i < n)
+    {
+        const auto c = p[i];
+
+        if (c == 0)
+            break;
+
+        if (c < 0x80)
+        {
+            out += (char) c;
+            ++i;
+            continue;
+        }
+
+        size_t len = 0;
+        uint32_t cp = 0, minimum = 0;
+
+        if ((c & 0xE0) == 0xC0)      { len = 2; cp = c & 0x1Fu; minimum = 0x80; }
+        else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0Fu; minimum = 0x800; }
+        else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07u; minimum = 0x10000; }
+
+        bool ok = len != 0 && len <= n - i;
+
+        for (size_t k = 1; ok && k < len; ++k)
+        {
+            const auto cc = p[i + k];
+            ok = (cc & 0xC0) == 0x80;
+            cp = (cp << 6) | (cc & 0x3Fu);
+        }
+
+        ok = ok && cp >= minimum && cp <= 0x10FFFF && ! (cp >= 0xD800 && cp <= 0xDFFF);
+
+        if (ok)
+        {
+            out.append (reinterpret_cast<const char*> (p + i), len);
+            i += len;
+        }
+        else
+        {
+            out += kReplacementChar;
+            ++i;
+        }
+    }
+
+    return out;
+}
+
+bool startsWithIgnoreCase (const std::string& s, size_t pos, const char* word)
+{
+    for (size_t k = 0; word[k] != 0; ++k)
+    {
+        if (pos + k >= s.size())
+            return false;
+
+        const auto a = (char) std::tolower ((unsigned char) s[pos + k]);
+        if (a != word[k])
+            return false;
+    }
+    return true;
+}
+
+bool isDigit (char c) noexcept { return c >= '0' && c <= '9'; }
+bool isHexDigit (char c) noexcept { return isDigit (c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+/** The reference after '&' at `pos` is one the parser resolves to at most one
+    character: a predefined entity or a character reference. Any other name
+    would send the framework's parser to its DTD expansion, which can recurse
+    without bound or turn the name itself into markup. */
+bool isPlainReference (const std::string& s, size_t pos)
+{
+    for (const auto* name : { "amp;", "quot;", "apos;", "lt;", "gt;" })
+        if (startsWithIgnoreCase (s, pos, name))
+            return true;
+
+    if (pos >= s.size() || s[pos] != '#')
+        return false;
+
+    ++pos;
+    const bool hex = pos < s.size() && (s[pos] == 'x' || s[pos] == 'X');
+    if (hex)
+        ++pos;
+
+    const auto first = pos;
+    while (pos < s.size() && (hex ? isHexDigit (s[pos]) : isDigit (s[pos])))
+        ++pos;
+
+    return pos > first && pos < s.size() && s[pos] == ';';
+}
+
+/** Every element the parser enters, at any depth, starts at a '<' of the
+    text, so counting them bounds its recursion. */
+bool isSafeToParse (const std::string& s)
+{
+    int tags = 0;
+
+    for (size_t i = 0; i < s.size(); ++i)
+    {
+        if (s[i] == '<' && ++tags > kMaxTags)
+            return false;
+
+        if (s[i] == '&' && ! isPlainReference (s, i + 1))
+            return false;
+    }
+
+    return true;
+}
+} // namespace
+
+std::unique_ptr<juce::XmlElement> parseXml (const void* data, size_t size)
+{
+    if (data == nullptr || size == 0)
+        return {};
+
+    const auto text = decodeUtf8 (static_cast<const unsigned char*> (data), size);
+
+    if (text.empty() || ! isSafeToParse (text))
+        return {};
+
+    return juce::parseXML (juce::String (juce::CharPointer_UTF8 (text.c_str())));
+}
+
+double textToDouble (const juce::String& text) noexcept
+{
+    auto t = text.getCharPointer().findEndOfWhitespace();
+
+    bool negative = false;
+    if (*t == '-')
+    {
+        negative = true;
+        ++t;
+    }
+    else if (*t == '+')
+    {
+        ++t;
+    }
+
+    const auto c = *t;
+    if (c == 'n' || c == 'N')
+        return (t[1] == 'a' || t[1] == 'A') && (t[2] == 'n' || t[2] == 'N')
+                   ? std::numeric_limits<double>::quiet_NaN() : 0.0;
+
+    if (c == 'i' || c == 'I')
+    {
+        if ((t[1] == 'n' || t[1] == 'N') && (t[2] == 'f' || t[2] == 'F'))
+            return negative ? -std::numeric_limits<double>::infinity()
+                            : std::numeric_limits<double>::infinity();
+        return 0.0;
+    }
+
+    std::string number;
+    bool anyDigit = false, point = false;
+
+    for (;; ++t)
+    {
+        const auto ch = *t;
+        if (ch >= '0' && ch <= '9')
+        {
+            number += (char) ch;
+            anyDigit = true;
+        }
+        else if (ch == '.' && ! point)
+        {
+            number += '.';
+            point = true;
+        }
+        else
+        {
+            break;
+        }
+    }
+
+    if (! anyDigit)
+        return 0.0;
+
+    bool negativeExponent = false;
+    if (*t == 'e' || *t == 'E')
+    {
+        auto e = t + 1;
+        std::string exponent = "e";
+
+        if (*e == '-' || *e == '+')
+        {
+            negativeExponent = *e == '-';
+            exponent += (char) *e;
+            ++e;
+        }
+
+        bool expDigits = false;
+        for (; *e >= '0' && *e <= '9'; ++e)
+        {
+            exponent += (char) *e;
+            expDigits = true;
+        }
+
+        if (expDigits)
+            number += exponent;
+        else
+            negativeExponent = false;
+    }
+
+    double value = 0.0;
+    const auto [ptr, ec] = std::from_chars (number.data(), number.data() + number.size(), value);
+    juce::ignoreUnused (ptr);
+
+    if (ec == std::errc::result_out_of_range)
+        value = negativeExponent ? 0.0 : std::numeric_limits<double>::infinity();
+    else if (ec != std::errc())
+        value = 0.0;
+
+    return negative ? -value : value;
+}
+
+int textToInt (const juce::String& text) noexcept
+{
+    auto s = text.getCharPointer().findEndOfWhitespace();
+    const bool negative = *s == '-';
+    if (negative)
+        ++s;
+
+    uint32_t v = 0;
+    for (;;)
+    {
+        const auto c = s.getAndAdvance();
+        if (c < '0' || c > '9')
+            break;
+        v = v * 10u + (uint32_t) (c - '0');
+    }
+
+    return negative ? (int) (0u - v) : (int) v;
+}
+
+double readNumber (const juce::ValueTree& tree, const juce::Identifier& name, double fallback)
+{
+    const auto* v = tree.getPropertyPointer (name);
+    if (v == nullptr)
+        return fallback;
+
+    return v->isString() ? textToDouble (v->toString()) : static_cast<double> (*v);
+}
+
+float readFiniteFloat (const juce::ValueTree& tree, const juce::Identifier& name, float fallback)
+{
+    const auto f = (float) readNumber (tree, name, fallback);
+    return std::isfinite (f) ? f : 0.0f;
+}
+
+int readInt (const juce::ValueTree& tree, const juce::Identifier& name, int fallback)
+{
+    const auto* v = tree.getPropertyPointer (name);
+    if (v == nullptr)
+        return fallback;
+
+    if (v->isString())
+        return textToInt (v->toString());
+
+    if (v->isDouble())
+    {
+        const auto d = static_cast<double> (*v);
+        if (! std::isfinite (d))
+            return 0;
+        return (int) juce::jlimit (-2147483648.0, 2147483647.0, d);
+    }
+
+    return static_cast<int> (*v);
+}
+
+bool readBool (const juce::ValueTree& tree, const juce::Identifier& name, bool fallback)
+{
+    const auto* v = tree.getPropertyPointer (name);
+    if (v == nullptr)
+        return fallback;
+
+    if (v->isString())
+    {
+        const auto text = v->toString();
+        const auto trimmed = text.trim();
+        return textToInt (text) != 0 || trimmed.equalsIgnoreCase ("true") || trimmed.equalsIgnoreCase ("yes");
+    }
+
+    return static_cast<bool> (*v);
+}
+
+} // namespace orva::untrusted

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <cstddef>
+#include <memory>
+
+// Readers for the two documents that reach the unit from outside: the host's
+// saved state block and the per-user stores file. Either may be damaged,
+// hand-edited or written by something else entirely, so nothing here trusts
+// the bytes: text is decoded strictly, documents that could drive the XML
+// parser into deep recursion or entity expansion are refused, and numbers are
+// read without ever letting NaN or infinity through.
+
+namespace orva::untrusted
+{
+
+/** Most markup a document of ours may hold. The state block needs about 30
+    tags and the stores file about a dozen; the cap bounds the parser's
+    recursion, whatever the nesting. */
+inline constexpr int kMaxTags = 256;
+
+/** Largest stores file that is read at all. A real one is under 2 kB. */
+inline constexpr juce::int64 kMaxStoresFileBytes = 1 << 20;
+
+/** Decodes `size` bytes as UTF-8 (invalid sequences become U+FFFD; the text
+    ends at the first 0 byte; a leading byte-order mark is skipped) and parses
+    the result as a whole XML document. Returns null for anything that is not
+    a document, holds more than kMaxTags tags, or uses an entity other than the
+    five predefined ones and character references. */
+std::unique_ptr<juce::XmlElement> parseXml (const void* data, size_t size);
+
+/** Reads decimal text the way the framework's value conversions do (leading
+    blanks, sign, digits, point, exponent; anything else reads as 0), but
+    without their arithmetic overflow on absurd exponents. May return NaN or
+    infinity when the text spells one. */
+double textToDouble (const juce::String& text) noexcept;
+
+/** The framework's integer reading of text, with wrap-around instead of the
+    signed overflow its "-2147483648" case runs into. */
+int textToInt (const juce::String& text) noexcept;
+
+/** Property `name` of `tree` as a number, `fallback` when it is missing. */
+double readNumber (const juce::ValueTree& tree, const juce::Identifier& name, double fallback);
+
+/** As readNumber, narrowed to float; anything that is not finite then reads as 0. */
+float readFiniteFloat (const juce::ValueTree& tree, const juce::Identifier& name, float fallback);
+
+/** Property `name` as an integer, `fallback` when it is missing. */
+int readInt (const juce::ValueTree& tree, const juce::Identifier& name, int fallback);
+
+/** Property `name` as a boolean (a non-zero number, "true" or "yes"), `fallback` when missing. */
+bool readBool (const juce::ValueTree& tree, const juce::Identifier& name, bool fallback);
+
+} // namespace orva::untrusted

@@ -1,0 +1,265 @@
+// The data pot and the step buttons.
+
+#include "PanelFixture.h"
+
+#include <vector>
+
+using paneltest::keys;
+using paneltest::PanelTest;
+
+namespace
+{
+void link (OrvaProcessor& p)
+{
+    p.selectFunction (2);
+    p.pressLink();
+    ASSERT_TRUE (p.potLinked);
+}
+} // namespace
+
+TEST_F (PanelTest, UnlinkedPotOnlyMoves)
+{
+    const auto before = paneltest::paramSnapshot (p());
+    p().potMoved (0.9f);
+    EXPECT_FLOAT_EQ (p().potPos, 0.9f);
+    p().potMoved (1.7f);
+    EXPECT_FLOAT_EQ (p().potPos, 1.0f);
+    p().potMoved (-0.2f);
+    EXPECT_FLOAT_EQ (p().potPos, 0.0f);
+    EXPECT_EQ (paneltest::paramSnapshot (p()), before);
+    EXPECT_FALSE (p().modified);
+}
+
+struct PotCase
+{
+    int program;
+    bool echoB;
+    float pos;
+    const char* param;
+    float expected;
+};
+
+class PotMapping : public PanelTest, public ::testing::WithParamInterface<PotCase> {};
+
+TEST_P (PotMapping, SpansTheProgramsDecayRange)
+{
+    const auto c = GetParam();
+    p().loadProgram (c.program);
+    if (c.echoB)
+        p().pressKey ("B");
+    link (p());
+    const auto otherDecay = p().param (c.echoB ? "decay" : "decayB");
+
+    p().potMoved (c.pos);
+    EXPECT_NEAR (p().param (c.param), c.expected, 1e-5f);
+    EXPECT_EQ (p().param (c.echoB ? "decay" : "decayB"), otherDecay);
+}
+
+INSTANTIATE_TEST_SUITE_P (Panel, PotMapping, ::testing::Values (
+    PotCase { 12, false, 0.0f, "decay", 0.1f },
+    PotCase { 12, false, 0.5f, "decay", 0.4f },
+    PotCase { 12, false, 1.0f, "decay", 0.7f },
+    PotCase { 0, false, 0.5f, "decay", 5.0f },
+    PotCase { 0, false, 0.0f, "decay", 0.1f },
+    PotCase { 2, false, 0.0f, "decay", 0.2f },
+    PotCase { 1, false, 1.0f, "decay", 5.0f },
+    PotCase { 6, true, 1.0f, "decayB", 9.9f },
+    PotCase { 6, true, 0.0f, "decayB", 0.0f },
+    PotCase { 6, true, 0.25f, "decayB", 2.5f }));
+
+TEST_F (PanelTest, LinkingJumpsTheDecayToThePot)
+{
+    p().potMoved (0.5f);
+    link (p());
+    EXPECT_NEAR (p().param ("decay"), 5.0f, 1e-5f);
+    EXPECT_TRUE (p().modified);
+    EXPECT_EQ (p().potFn, 2);
+}
+
+TEST_F (PanelTest, SmallPotMovementChangesNothing)
+{
+    p().potMoved (0.5f);
+    link (p());
+    p().modified = false;
+    paneltest::ParamSpy spy (p());
+
+    p().potMoved (0.503f);          // 5.03 s still rounds to 5.0
+    EXPECT_NEAR (p().param ("decay"), 5.0f, 1e-5f);
+    EXPECT_FALSE (p().modified);
+    EXPECT_EQ (spy.count ("decay"), 0);
+
+    p().potMoved (0.51f);           // 5.098 s reaches 5.1
+    EXPECT_NEAR (p().param ("decay"), 5.1f, 1e-5f);
+    EXPECT_TRUE (p().modified);
+}
+
+TEST_F (PanelTest, LinkFromAnotherFunctionPointsAtTheDecayFirst)
+{
+    p().selectFunction (1);
+    keys (p(), "12");
+    const auto before = juce::Time::getMillisecondCounter();
+    p().pressLink();
+
+    EXPECT_FALSE (p().potLinked);
+    EXPECT_EQ (p().selected, 2);
+    EXPECT_FALSE (p().entryActive);
+    EXPECT_TRUE (p().entry.isEmpty());
+    EXPECT_GE (p().errorUntil - before, 1200u);
+    EXPECT_LE (p().errorUntil - before, 1300u);
+    const auto d = p().makeDisplay (p().errorUntil - 1);
+    EXPECT_EQ (d.decayText, "E");
+    EXPECT_FALSE (d.lamp[0]);
+
+    p().pressLink();
+    EXPECT_TRUE (p().potLinked);
+    EXPECT_TRUE (p().makeDisplay (0).lamp[0]);
+
+    // The link survives program changes and function changes; only the button ends it.
+    p().loadProgram (3);
+    p().selectFunction (0);
+    EXPECT_TRUE (p().potLinked);
+    p().pressLink();
+    EXPECT_FALSE (p().potLinked);
+}
+
+struct StepCase
+{
+    const char* what;
+    int program;
+    bool echoB;
+    int fn;
+    const char* param;
+    float start;
+    int dir;
+    float expected;
+};
+
+class Stepping : public PanelTest, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P (Stepping, StaysWithinBoundsAndMarksTheEdit)
+{
+    const auto c = GetParam();
+    SCOPED_TRACE (c.what);
+    p().loadProgram (c.program);
+    if (c.echoB)
+        p().pressKey ("B");
+    p().setParam (c.param, c.start);
+    p().selectFunction (c.fn);
+    keys (p(), "7");
+
+    p().stepOnce (c.dir);
+    EXPECT_NEAR (p().param (c.param), c.expected, 1e-5f);
+    EXPECT_TRUE (p().modified);
+    EXPECT_FALSE (p().entryActive);
+    EXPECT_TRUE (p().entry.isEmpty());
+    EXPECT_EQ (p().makeDisplay (0).storeText, "t");
+}
+
+INSTANTIATE_TEST_SUITE_P (Panel, Stepping, ::testing::Values (
+    StepCase { "CHORUS pre-delay by 1 ms", 5, false, 1, "predelay", 20, +1, 21 },
+    StepCase { "CHORUS pre-delay top", 5, false, 1, "predelay", 50, +1, 50 },
+    StepCase { "pre-delay bottom", 0, false, 1, "predelay", 0, -1, 0 },
+    StepCase { "pre-delay by 10 ms", 0, false, 1, "predelay", 190, +1, 200 },
+    StepCase { "AMBIENCE pre-delay top", 0, false, 1, "predelay", 195, +1, 200 },
+    StepCase { "ECHO B pre-delay top", 6, true, 1, "predelayB", 395, +1, 400 },
+    StepCase { "ECHO A pre-delay", 6, false, 1, "predelay", 1190, +1, 1200 },
+    StepCase { "FREEZE decay bottom", 10, false, 2, "decay", 0.0f, -1, 0.0f },
+    StepCase { "ROOM B1 decay top", 12, false, 2, "decay", 0.7f, +1, 0.7f },
+    StepCase { "HALL C1 decay bottom", 2, false, 2, "decay", 0.2f, -1, 0.2f },
+    StepCase { "decay up", 0, false, 2, "decay", 2.4f, +1, 2.5f },
+    StepCase { "ECHO B decay", 6, true, 2, "decayB", 3.0f, -1, 2.9f },
+    StepCase { "ROOM A1 low: no filter", 1, false, 3, "low", 0, +1, 0 },
+    StepCase { "low top", 0, false, 3, "low", 9, +1, 9 },
+    StepCase { "low bottom", 0, false, 3, "low", -9, -1, -9 },
+    StepCase { "high top", 0, false, 4, "high", 0, +1, 0 },
+    StepCase { "high down", 0, false, 4, "high", -4, -1, -5 },
+    StepCase { "ECHO B low", 6, true, 3, "lowB", 0, -1, -1 },
+    StepCase { "DELAY high: no filter", 15, false, 4, "high", 0, -1, 0 }));
+
+TEST_F (PanelTest, ProgramStepWrapsAndLoads)
+{
+    p().loadProgram (17);
+    p().selectFunction (0);
+    p().setParam ("decay", 7.0f);
+    p().stepOnce (+1);
+    EXPECT_EQ (p().currentProgram, 0);
+    EXPECT_NEAR (p().param ("decay"), 4.0f, 1e-5f);
+    EXPECT_NEAR (p().param ("high"), -4.0f, 1e-5f);
+    EXPECT_FALSE (p().modified);
+
+    p().stepOnce (-1);
+    EXPECT_EQ (p().currentProgram, 17);
+    EXPECT_EQ (p().makeDisplay (0).progText, "18");
+    p().stepOnce (-1);
+    EXPECT_EQ (p().currentProgram, 16);
+}
+
+TEST_F (PanelTest, StepOnStoreOrRecallOnlyEndsTheEntry)
+{
+    for (int fn : { 5, 6 })
+    {
+        p().selectFunction (fn);
+        keys (p(), "3");
+        const auto before = paneltest::paramSnapshot (p());
+        p().stepOnce (+1);
+        EXPECT_FALSE (p().entryActive);
+        EXPECT_TRUE (p().entry.isEmpty());
+        EXPECT_FALSE (p().modified);
+        EXPECT_EQ (paneltest::paramSnapshot (p()), before);
+    }
+}
+
+TEST_F (PanelTest, HeldStepRepeatsOnTheEditorsTicks)
+{
+    // ECHO A's pre-delay has room for every step of three seconds.
+    p().loadProgram (6);
+    p().setParam ("predelay", 0.0f);
+    p().selectFunction (1);
+
+    p().startStep (+1);
+    EXPECT_EQ (p().param ("predelay"), 10.0f);
+    const auto start = p().nudgeStart;
+    EXPECT_EQ (p().nudgeLast, start);
+
+    std::vector<uint32_t> steps;
+    for (uint32_t t = 22; t <= 3000; t += 22)
+    {
+        const auto before = p().param ("predelay");
+        p().repeatStep (start + t);
+        if (! juce::exactlyEqual (p().param ("predelay"), before))
+            steps.push_back (t);
+    }
+
+    // First at 450 ms, then every 130 ms, from 1.2 s every 70, from 2.5 s every 35,
+    // each falling on the first 22 ms tick at or after it is due.
+    const std::vector<uint32_t> expected { 462, 594, 726, 858, 990, 1122, 1210, 1298, 1386, 1474, 1562,
+                                           1650, 1738, 1826, 1914, 2002, 2090, 2178, 2266, 2354, 2442,
+                                           2508, 2552, 2596, 2640, 2684, 2728, 2772, 2816, 2860, 2904,
+                                           2948, 2992 };
+    EXPECT_EQ (steps, expected);
+    EXPECT_EQ (p().param ("predelay"), 10.0f * (1 + (float) expected.size()));
+
+    p().stopStep();
+    const auto held = p().param ("predelay");
+    p().repeatStep (start + 3100);
+    EXPECT_EQ (p().param ("predelay"), held);
+}
+
+TEST_F (PanelTest, RepetitionSurvivesCounterWrapAndEndsWithAKeyboardStep)
+{
+    p().selectFunction (2);
+    p().setParam ("decay", 2.0f);
+    p().startStep (-1);
+    p().nudgeStart = p().nudgeLast = 0xFFFFFF00u;     // pressed just before the counter wraps
+
+    p().repeatStep (0xFFFFFF00u + 449u);
+    EXPECT_NEAR (p().param ("decay"), 1.9f, 1e-5f);
+    p().repeatStep (0xFFFFFF00u + 450u);             // wraps past zero
+    EXPECT_NEAR (p().param ("decay"), 1.8f, 1e-5f);
+
+    p().stepOnce (-1);
+    EXPECT_NEAR (p().param ("decay"), 1.7f, 1e-5f);
+    EXPECT_EQ (p().nudgeDir, 0);
+    p().repeatStep (0xFFFFFF00u + 2000u);
+    EXPECT_NEAR (p().param ("decay"), 1.7f, 1e-5f);
+}

@@ -1,0 +1,221 @@
+// Factory program loads, user stores and recalls, and the three members that
+// say where the current sound came from.
+
+#include "PanelFixture.h"
+
+using paneltest::keys;
+using paneltest::PanelTest;
+
+namespace
+{
+/** Records whether the host was told that the current program changed. */
+struct HostSpy : juce::AudioProcessorListener
+{
+    explicit HostSpy (OrvaProcessor& p) : proc (p) { proc.addListener (this); }
+    ~HostSpy() override { proc.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& d) override
+    {
+        programChanges += d.programChanged ? 1 : 0;
+    }
+
+    OrvaProcessor& proc;
+    int programChanges = 0;
+};
+
+void storeTo (OrvaProcessor& p, int n)
+{
+    p.selectFunction (5);
+    keys (p, std::to_string (n) + "#");
+}
+
+void recall (OrvaProcessor& p, int n)
+{
+    p.selectFunction (6);
+    keys (p, std::to_string (n) + "#");
+}
+} // namespace
+
+TEST_F (PanelTest, LoadWritesTheRowsValuesEvenForMissingFilters)
+{
+    struct { int index; int expect; float predelay, decay, low, high; } cases[] = {
+        { 1, 1, 10, 1.2f, 0, -7 },      // ROOM A1: no low filter, low still loads 0
+        { 4, 4, 40, 2.8f, 1, -4 },      // HALL B3 loads low +1
+        { 15, 15, 250, 0.0f, 0, 0 },
+        { -5, 0, 0, 4.0f, 0, -4 },
+        { 40, 17, 0, 3.0f, 0, -2 },
+    };
+    HostSpy host (p());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.index);
+        p().setParam ("low", 5.0f);
+        p().modified = true;
+        p().curStore = 4;
+        p().lastRecall = 2;
+        p().selected = 3;
+        const int changesBefore = host.programChanges;
+
+        p().loadProgram (c.index);
+        EXPECT_EQ (p().currentProgram, c.expect);
+        EXPECT_EQ (p().audioProgram.load(), c.expect);
+        EXPECT_EQ (p().getCurrentProgram(), c.expect);
+        EXPECT_EQ (p().param ("program"), (float) c.expect);
+        EXPECT_NEAR (p().param ("predelay"), c.predelay, 1e-5f);
+        EXPECT_NEAR (p().param ("decay"), c.decay, 1e-5f);
+        EXPECT_EQ (p().param ("low"), c.low);
+        EXPECT_EQ (p().param ("high"), c.high);
+        EXPECT_FALSE (p().modified);
+        EXPECT_EQ (p().curStore, 0);
+        EXPECT_EQ (p().lastRecall, 2);
+        EXPECT_EQ (p().selected, 3);
+        EXPECT_EQ (host.programChanges, changesBefore + 1);
+    }
+}
+
+TEST_F (PanelTest, EchoLoadResetsEchoBOthersLeaveIt)
+{
+    p().setParam ("predelayB", 300.0f);
+    p().setParam ("decayB", 7.0f);
+    p().setParam ("lowB", 4.0f);
+    p().setParam ("highB", -8.0f);
+    p().setParam ("echoside", 1.0f);
+
+    p().loadProgram (3);
+    EXPECT_EQ (p().param ("predelayB"), 300.0f);
+    EXPECT_EQ (p().param ("echoside"), 1.0f);
+
+    p().loadProgram (6);
+    EXPECT_EQ (p().param ("predelay"), 375.0f);
+    EXPECT_EQ (p().param ("predelayB"), 125.0f);
+    EXPECT_NEAR (p().param ("decayB"), 3.0f, 1e-5f);
+    EXPECT_EQ (p().param ("lowB"), 0.0f);
+    EXPECT_EQ (p().param ("highB"), -2.0f);
+    EXPECT_EQ (p().param ("echoside"), 0.0f);
+}
+
+TEST_F (PanelTest, LoadLeavesTheUnitsOtherControlsAlone)
+{
+    p().setParam ("in", 3.0f);
+    p().setParam ("out", 9.0f);
+    p().setParam ("mix", 42.0f);
+    p().selectFunction (2);
+    p().pressLink();
+    p().selectFunction (1);
+    keys (p(), "12");
+    p().loadProgram (7);
+    EXPECT_EQ (p().param ("in"), 3.0f);
+    EXPECT_EQ (p().param ("out"), 9.0f);
+    EXPECT_NEAR (p().param ("mix"), 42.0f, 1e-4f);
+    EXPECT_TRUE (p().potLinked);
+    EXPECT_EQ (p().entry, "12");
+    EXPECT_EQ (p().selected, 1);
+}
+
+TEST_F (PanelTest, StoreEditRecallLoadMoveTheSourceFields)
+{
+    storeTo (p(), 2);
+    storeTo (p(), 4);
+    auto d = p().makeDisplay (0);
+    EXPECT_EQ (d.storeText, "4");
+    EXPECT_FALSE (p().modified);
+    EXPECT_TRUE (p().stores[4].used);
+    EXPECT_FALSE (p().stores[3].used);
+
+    p().selectFunction (2);
+    p().stepOnce (+1);
+    EXPECT_EQ (p().makeDisplay (0).storeText, "t");
+
+    recall (p(), 2);
+    d = p().makeDisplay (0);
+    EXPECT_EQ (d.storeText, "2");
+    EXPECT_EQ (d.recallText, "2");
+    EXPECT_EQ (p().lastRecall, 2);
+
+    p().loadProgram (5);
+    d = p().makeDisplay (0);
+    EXPECT_EQ (d.storeText, "-");
+    EXPECT_EQ (d.recallText, "2");
+}
+
+TEST_F (PanelTest, StoreKeepsTheWholeSoundAndRecallBringsItBack)
+{
+    p().loadProgram (2);                // HALL C1
+    p().setParam ("predelay", 120.0f);
+    p().setParam ("decay", 3.3f);
+    p().setParam ("low", -2.0f);
+    p().setParam ("high", -6.0f);
+    p().setParam ("predelayB", 250.0f);
+    p().setParam ("decayB", 6.5f);
+    p().setParam ("lowB", 7.0f);
+    p().setParam ("highB", -9.0f);
+    p().setParam ("echoside", 1.0f);
+    storeTo (p(), 4);
+
+    const auto& s = p().stores[4];
+    EXPECT_TRUE (s.used);
+    EXPECT_EQ (s.prog, 2);
+    EXPECT_EQ (s.pd, 120.0f);
+    EXPECT_NEAR (s.decay, 3.3f, 1e-5f);
+    EXPECT_EQ (s.low, -2);
+    EXPECT_EQ (s.high, -6);
+    EXPECT_EQ (s.pdB, 250.0f);
+    EXPECT_NEAR (s.decayB, 6.5f, 1e-5f);
+    EXPECT_EQ (s.lowB, 7);
+    EXPECT_EQ (s.highB, -9);
+
+    p().loadProgram (3);                // PLATE A1, with its own load values
+    p().setParam ("echoside", 0.0f);
+    HostSpy host (p());
+    recall (p(), 4);
+
+    EXPECT_EQ (p().currentProgram, 2);
+    EXPECT_EQ (p().getCurrentProgram(), 2);
+    EXPECT_EQ (p().audioProgram.load(), 2);
+    EXPECT_EQ (p().param ("program"), 2.0f);
+    EXPECT_EQ (p().param ("predelay"), 120.0f);
+    EXPECT_NEAR (p().param ("decay"), 3.3f, 1e-5f);
+    EXPECT_EQ (p().param ("low"), -2.0f);
+    EXPECT_EQ (p().param ("high"), -6.0f);
+    EXPECT_EQ (p().param ("predelayB"), 250.0f);
+    EXPECT_NEAR (p().param ("decayB"), 6.5f, 1e-5f);
+    EXPECT_EQ (p().param ("lowB"), 7.0f);
+    EXPECT_EQ (p().param ("highB"), -9.0f);
+    EXPECT_EQ (p().param ("echoside"), 0.0f) << "not part of a sound";
+    EXPECT_EQ (host.programChanges, 0) << "a recall is not a program load";
+}
+
+TEST_F (PanelTest, RecallOfTheCurrentProgramSendsNoProgramChange)
+{
+    p().setParam ("decay", 6.0f);
+    storeTo (p(), 1);
+    p().setParam ("decay", 2.0f);
+
+    paneltest::ParamSpy spy (p());
+    recall (p(), 1);
+    EXPECT_EQ (spy.count ("program"), 0);
+    EXPECT_EQ (spy.count ("decay"), 1);
+    EXPECT_EQ (spy.count ("predelayB"), 1);
+    EXPECT_NEAR (p().param ("decay"), 6.0f, 1e-5f);
+}
+
+TEST_F (PanelTest, RecallClampsAStoredProgramIndex)
+{
+    p().stores[3].used = true;
+    p().stores[3].prog = 99;
+    recall (p(), 3);
+    EXPECT_EQ (p().currentProgram, 17);
+    EXPECT_EQ (p().param ("program"), 17.0f);
+}
+
+TEST_F (PanelTest, FreshUnitRefusesEveryRecall)
+{
+    for (int n = 1; n <= 9; ++n)
+    {
+        p().errorUntil = 0;
+        recall (p(), n);
+        EXPECT_GT (p().errorUntil, 0u) << n;
+        EXPECT_EQ (p().lastRecall, 0);
+    }
+}
