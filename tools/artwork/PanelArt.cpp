@@ -537,7 +537,9 @@ void paintKey (juce::Image& img, const Fonts& fonts, const L::KeyDef& k)
     g.setColour (juce::Colours::black.withAlpha (0.6f));
     g.drawRoundedRectangle (body, 5.0f, 0.8f);
 
-    const auto legend = textPathCentred (makeFont (fonts.sansBold, 25.0f), k.label, top.getCentre());
+    // The asterisk sits high and small in the face; it is cut larger on the cap.
+    const auto isStar = juce::String (k.label) == "*";
+    const auto legend = textPathCentred (makeFont (fonts.sansBold, isStar ? 36.0f : 25.0f), k.label, top.getCentre());
     g.setColour (juce::Colours::white.withAlpha (0.5f));
     g.fillPath (legend, juce::AffineTransform::translation (0.0f, 0.7f));
     g.setColour (juce::Colour (0xff26231f));
@@ -638,42 +640,48 @@ void applyLighting (juce::Image& img)
     });
 }
 
-// The desk under the unit is glossy: a dim, blurred, fading mirror image.
+// The desk under the unit is glossy: a dim mirror image that blurs and fades
+// with distance from the unit.
 void paintReflection (juce::Image& img)
 {
     const auto w = img.getWidth();
     const auto top = static_cast<int> (faceB), depth = img.getHeight() - top;
-    std::vector<float> row (static_cast<size_t> (w) * 3);
-    juce::Image::BitmapData data (img, juce::Image::BitmapData::readWrite);
-    for (int d = 0; d < depth; ++d)
+    const auto count = static_cast<size_t> (w * depth);
+
+    std::vector<float> sharp[3], soft[3];
     {
-        const auto src = top - 1 - d;
-        for (int x = 0; x < w; ++x)
-        {
-            const auto c = data.getPixelColour (x, src);
-            row[static_cast<size_t> (x) * 3] = c.getFloatRed();
-            row[static_cast<size_t> (x) * 3 + 1] = c.getFloatGreen();
-            row[static_cast<size_t> (x) * 3 + 2] = c.getFloatBlue();
-        }
-        const auto radius = 1 + d / 9;
-        const auto t = static_cast<float> (d) / static_cast<float> (depth);
-        const auto fade = 0.26f * std::pow (1.0f - t, 1.7f);
-        for (int x = 0; x < w; ++x)
-        {
-            float acc[3] = {};
-            for (int k = -radius; k <= radius; ++k)
+        const juce::Image::BitmapData data (img, juce::Image::BitmapData::readOnly);
+        for (auto& plane : sharp)
+            plane.resize (count);
+        for (int d = 0; d < depth; ++d)
+            for (int x = 0; x < w; ++x)
             {
-                const auto sx = static_cast<size_t> (juce::jlimit (0, w - 1, x + k)) * 3;
-                for (int ch = 0; ch < 3; ++ch)
-                    acc[ch] += row[sx + static_cast<size_t> (ch)];
+                const auto c = data.getPixelColour (x, top - 1 - d);
+                const auto i = static_cast<size_t> (d * w + x);
+                sharp[0][i] = c.getFloatRed();
+                sharp[1][i] = c.getFloatGreen();
+                sharp[2][i] = c.getFloatBlue();
             }
-            const auto norm = 1.0f / static_cast<float> (2 * radius + 1);
-            const auto desk = 0.028f + 0.006f * t + 0.002f * pixelNoise (x, top + d, 0x9901u);
-            const auto contact = d < 4 ? 0.5f + 0.125f * static_cast<float> (d) : 1.0f;
-            auto mix = [&] (int ch) { return contact * (desk + fade * acc[ch] * norm); };
-            data.setPixelColour (x, top + d, juce::Colour::fromFloatRGBA (mix (0), mix (1), mix (2) * 1.03f, 1.0f));
-        }
     }
+    for (int ch = 0; ch < 3; ++ch)
+    {
+        soft[ch] = sharp[ch];
+        blurPlane (sharp[ch], w, depth, 2.0f);
+        blurPlane (soft[ch], w, depth, 12.0f);
+    }
+
+    shadePixels (img, { 0, top, w, depth }, [&] (int x, int y, juce::Colour)
+    {
+        const auto d = y - top;
+        const auto t = static_cast<float> (d) / static_cast<float> (depth);
+        const auto i = static_cast<size_t> (d * w + x);
+        const auto fade = 0.26f * std::pow (1.0f - t, 1.7f);
+        const auto desk = 0.028f + 0.006f * t + 0.002f * pixelNoise (x, y, 0x9901u);
+        const auto contact = d < 4 ? 0.5f + 0.125f * static_cast<float> (d) : 1.0f;
+        const auto blur = clamp01 (t * 1.6f);
+        auto mix = [&] (int ch) { return contact * (desk + fade * (sharp[ch][i] + (soft[ch][i] - sharp[ch][i]) * blur)); };
+        return juce::Colour::fromFloatRGBA (mix (0), mix (1), juce::jmin (1.0f, mix (2) * 1.03f), 1.0f);
+    });
 }
 } // namespace
 
