@@ -1,0 +1,260 @@
+// orva9-render run as a user runs it: files rendered and read back, the
+// list outputs, and every error with its message and exit status.
+
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include "support/PrivateHome.h"
+
+#include <cmath>
+
+namespace
+{
+struct Result
+{
+    int code = -1;
+    juce::String out, err;
+};
+
+/** Runs orva9-render with the build's module; stdout and stderr apart. */
+Result render (juce::StringArray args)
+{
+    args.insert (0, "--plugin");
+    args.insert (1, ORVA9_VST3_BUNDLE);
+    args.insert (0, ORVA9_RENDER_BIN);
+
+    Result r;
+    for (const auto stream : { juce::ChildProcess::wantStdOut, juce::ChildProcess::wantStdErr })
+    {
+        juce::ChildProcess child;
+        if (! child.start (args, stream))
+        {
+            ADD_FAILURE() << "cannot start " << ORVA9_RENDER_BIN;
+            return r;
+        }
+        const auto text = child.readAllProcessOutput();
+        child.waitForProcessToFinish (60000);
+        (stream == juce::ChildProcess::wantStdOut ? r.out : r.err) = text;
+        r.code = (int) child.getExitCode();
+    }
+    return r;
+}
+
+class RenderCli : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir = juce::File (home.path).getChildFile ("render");
+        ASSERT_TRUE (dir.createDirectory());
+        formats.registerBasicFormats();
+    }
+
+    juce::String path (const char* name) const { return dir.getChildFile (name).getFullPathName(); }
+
+    /** A test file: a decaying sine burst per channel, different per side. */
+    juce::String writeInput (const char* name, int channels, double rate, int n, int bits = 24)
+    {
+        juce::AudioBuffer<float> b (channels, n);
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < n; ++i)
+                b.setSample (c, i, 0.4f * std::sin ((float) i * (0.02f + 0.013f * (float) c)) * std::exp (-(float) i / (float) n));
+        const auto file = dir.getChildFile (name);
+        juce::WavAudioFormat wav;
+        auto stream = file.createOutputStream();
+        std::unique_ptr<juce::AudioFormatWriter> w (wav.createWriterFor (stream.get(), rate, (unsigned) channels, bits, {}, 0));
+        EXPECT_NE (w, nullptr);
+        if (w != nullptr)
+        {
+            stream.release();
+            w->writeFromAudioSampleBuffer (b, 0, n);
+        }
+        return file.getFullPathName();
+    }
+
+    struct Audio
+    {
+        juce::AudioBuffer<float> samples;
+        double rate = 0.0;
+        int bits = 0;
+        bool isFloat = false;
+        juce::String format;
+    };
+
+    Audio read (const juce::String& file)
+    {
+        Audio a;
+        std::unique_ptr<juce::AudioFormatReader> r (formats.createReaderFor (juce::File (file)));
+        if (r == nullptr)
+        {
+            ADD_FAILURE() << "cannot read " << file;
+            return a;
+        }
+        a.samples.setSize ((int) r->numChannels, (int) r->lengthInSamples);
+        r->read (&a.samples, 0, (int) r->lengthInSamples, 0, true, true);
+        a.rate = r->sampleRate;
+        a.bits = (int) r->bitsPerSample;
+        a.isFloat = r->usesFloatingPointData;
+        a.format = r->getFormatName();
+        return a;
+    }
+
+    orvatest::PrivateHome home;
+    juce::File dir;
+    juce::AudioFormatManager formats;
+};
+
+float maxDifference (const juce::AudioBuffer<float>& a, int channelA, const juce::AudioBuffer<float>& b, int channelB, int n)
+{
+    float worst = 0.0f;
+    for (int i = 0; i < n; ++i)
+        worst = std::max (worst, std::abs (a.getSample (channelA, i) - b.getSample (channelB, i)));
+    return worst;
+}
+} // namespace
+
+TEST_F (RenderCli, DryRenderIsARoundTripOfTheInput)
+{
+    const auto in = writeInput ("in.wav", 2, 48000.0, 24000);
+    const auto r = render ({ "--set", "mix=0", "--tail", "0", in, path ("out.wav") });
+    ASSERT_EQ (r.code, 0) << r.err;
+    EXPECT_TRUE (r.out.contains ("wrote")) << r.out;
+    EXPECT_TRUE (r.err.isEmpty()) << r.err; // no progress bar without a terminal
+
+    const auto a = read (in);
+    const auto b = read (path ("out.wav"));
+    ASSERT_EQ (b.samples.getNumChannels(), 2);
+    ASSERT_EQ (b.samples.getNumSamples(), 24000);
+    EXPECT_EQ (b.rate, 48000.0);
+    EXPECT_EQ (b.bits, 24);
+    // Fully dry at unity output level: the input, to 24-bit precision.
+    for (int c = 0; c < 2; ++c)
+        EXPECT_LT (maxDifference (a.samples, c, b.samples, c, 24000), 1.0e-6f) << c;
+}
+
+TEST_F (RenderCli, MonoInputAndTheFileRateAreKept)
+{
+    const auto in = writeInput ("mono.wav", 1, 44100.0, 8000, 16);
+    const auto r = render ({ "--set", "Dry/Wet=0", "--tail", "0.5", in, path ("out.wav") });
+    ASSERT_EQ (r.code, 0) << r.err;
+
+    const auto a = read (in);
+    const auto b = read (path ("out.wav"));
+    EXPECT_EQ (b.rate, 44100.0);
+    ASSERT_EQ (b.samples.getNumChannels(), 2);
+    EXPECT_EQ (b.samples.getNumSamples(), 8000 + 22050); // the input and the tail asked for
+    EXPECT_LT (maxDifference (a.samples, 0, b.samples, 0, 8000), 1.0e-6f);
+    EXPECT_LT (maxDifference (a.samples, 0, b.samples, 1, 8000), 1.0e-6f);
+}
+
+TEST_F (RenderCli, OutputFormatsByExtension)
+{
+    const auto in = writeInput ("in.wav", 2, 48000.0, 4800);
+    struct Case { const char* file; const char* bits; const char* format; int bitsRead; bool isFloat; };
+    const Case cases[] = {
+        { "o16.wav", "16", "WAV file", 16, false },
+        { "o32.wav", "32", "WAV file", 32, true },
+        { "o.aiff", "24", "AIFF file", 24, false },
+        { "o.aif", "16", "AIFF file", 16, false },
+        { "o.flac", "24", "FLAC file", 24, false },
+        { "o.ogg", "24", "Ogg-Vorbis file", 16, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file);
+        const auto r = render ({ "--bits", c.bits, "--tail", "0.1", in, path (c.file) });
+        ASSERT_EQ (r.code, 0) << r.err;
+        const auto a = read (path (c.file));
+        EXPECT_EQ (a.format, c.format);
+        EXPECT_EQ (a.samples.getNumChannels(), 2);
+        EXPECT_EQ (a.rate, 48000.0);
+        if (juce::String (c.file).endsWith (".ogg"))
+            continue; // a lossy format: no exact length or bit depth
+        EXPECT_EQ (a.samples.getNumSamples(), 4800 + 4800);
+        EXPECT_EQ (a.bits, c.bitsRead);
+        EXPECT_EQ (a.isFloat, c.isFloat);
+    }
+}
+
+TEST_F (RenderCli, ListsProgramsAndParameters)
+{
+    const auto programs = render ({ "--list-programs" });
+    ASSERT_EQ (programs.code, 0) << programs.err;
+    const auto lines = juce::StringArray::fromLines (programs.out.trimEnd());
+    ASSERT_EQ (lines.size(), 18);
+    EXPECT_EQ (lines[0], "01 AMBIENCE");
+    EXPECT_EQ (lines[2], "03 HALL C1");
+    EXPECT_EQ (lines[15], "16 DELAY");
+    EXPECT_EQ (lines[17], "18 NONLIN 1");
+
+    const auto params = render ({ "--list-params" });
+    ASSERT_EQ (params.code, 0) << params.err;
+    auto rows = juce::StringArray::fromLines (params.out.trimEnd());
+    ASSERT_EQ (rows.size(), 15); // a header and fourteen parameters
+    const char* expected[][3] = {
+        { "program", "Program", "AMBIENCE" }, { "predelay", "Pre-Delay", "0 to 1200 ms" },
+        { "decay", "Decay Time", "0.0 to 9.9 s" }, { "low", "Decay Filter Low", "-9 to 9" },
+        { "high", "Decay Filter High", "-9 to 0" }, { "predelayB", "Echo B Delay", "0 to 400 ms" },
+        { "decayB", "Echo B Feedback", "0.0 to 9.9" }, { "lowB", "Echo B Filter Low", "-9 to 9" },
+        { "highB", "Echo B Filter High", "-9 to 0" }, { "echoside", "Echo Output Edited", "A|B" },
+        { "in", "Input Level", "1.0000000 to 10.0000000" }, { "out", "Output Level", "1.0000000 to 10.0000000" },
+        { "mix", "Dry/Wet", "0.0 to 100.0 %" }, { "power", "Power", "Off|On" },
+    };
+    for (int i = 0; i < 14; ++i)
+    {
+        const auto& row = rows[i + 1];
+        EXPECT_TRUE (row.startsWith (juce::String (expected[i][0]) + " ")) << row;
+        EXPECT_TRUE (row.contains (expected[i][1])) << row;
+        EXPECT_TRUE (row.contains (expected[i][2])) << row;
+    }
+}
+
+TEST_F (RenderCli, ErrorsSayWhatIsWrongAndExitNonZero)
+{
+    const auto in = writeInput ("in.wav", 2, 48000.0, 2400);
+    dir.getChildFile ("text.wav").replaceWithText ("not audio");
+    const auto six = writeInput ("six.wav", 6, 48000.0, 2400);
+    const auto out = path ("out.wav");
+
+    struct Case { juce::StringArray args; int code; const char* message; };
+    const Case cases[] = {
+        { { "--program", "HALL Z9", in, out }, 2, "unknown program 'HALL Z9'" },
+        { { "--set", "decoy=1", in, out }, 2, "unknown parameter 'decoy'" },
+        { { "--set", "decay", in, out }, 2, "--set needs <id>=<value>" },
+        { { "--set", "decay=long", in, out }, 2, "bad value 'long' for decay: not a number" },
+        { { "--set", "decay=12", in, out }, 2, "bad value '12' for decay: the range is 0.0 to 9.9 s" },
+        { { "--set", "mix=-1", in, out }, 2, "bad value '-1' for mix" },
+        { { "--set", "echoside=C", in, out }, 2, "bad value 'C' for echoside: use one of A, B" },
+        { { "--bits", "20", in, out }, 2, "bad value '20' for --bits" },
+        { { "--tail", "soon", in, out }, 2, "bad value 'soon' for --tail" },
+        { { "--colour", in, out }, 2, "unknown option --colour" },
+        { { in }, 2, "an input and an output file are needed" },
+        { { path ("nothing.wav"), out }, 3, "input file not found" },
+        { { path ("text.wav"), out }, 3, "not a WAV, AIFF, FLAC or Ogg Vorbis file" },
+        { { six, out }, 3, "has 6 channels; ORVA9 takes mono or stereo" },
+        { { in, path ("out.mp3") }, 4, "unsupported output format '.mp3'" },
+        { { "--bits", "32", in, path ("out.flac") }, 4, "output takes 16 or 24 bits, not 32" },
+        { { in, path ("missing/out.wav") }, 4, "the folder does not exist" },
+        { { in, in }, 4, "the output would overwrite the input" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.args.joinIntoString (" "));
+        const auto r = render (c.args);
+        EXPECT_EQ (r.code, c.code);
+        EXPECT_TRUE (r.err.startsWith ("orva9-render: error: ")) << r.err;
+        EXPECT_TRUE (r.err.contains (c.message)) << r.err;
+        EXPECT_TRUE (r.out.isEmpty()) << r.out;
+        EXPECT_FALSE (dir.getChildFile ("out.wav").exists()); // nothing half-written
+    }
+
+    // A module that is not there.
+    juce::ChildProcess child;
+    ASSERT_TRUE (child.start (juce::StringArray { ORVA9_RENDER_BIN, "--plugin", path ("none.vst3"), in, out },
+                              juce::ChildProcess::wantStdErr));
+    const auto err = child.readAllProcessOutput();
+    child.waitForProcessToFinish (60000);
+    EXPECT_EQ (child.getExitCode(), 5u);
+    EXPECT_TRUE (err.contains ("plug-in not found")) << err;
+}
