@@ -66,6 +66,11 @@ class HostBuses : public ::testing::TestWithParam<LayoutCase>
 {
 };
 
+void PrintTo (const LayoutCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 std::string layoutName (const ::testing::TestParamInfo<LayoutCase>& c)
 {
     return c.param.what;

@@ -147,6 +147,23 @@ TEST_F (RenderCli, MonoInputAndTheFileRateAreKept)
     EXPECT_LT (maxDifference (a.samples, 0, b.samples, 1, 8000), 1.0e-6f);
 }
 
+TEST_F (RenderCli, AReverbRenderEndsWhenItsTailHasDiedAway)
+{
+    const auto in = writeInput ("in.wav", 2, 48000.0, 4800);
+    const auto r = render ({ "--program", "HALL C1", "--set", "decay=1.0", in, path ("out.wav") });
+    ASSERT_EQ (r.code, 0) << r.err;
+    EXPECT_TRUE (r.out.contains ("03 HALL C1")) << r.out;
+
+    const auto b = read (path ("out.wav"));
+    const int n = b.samples.getNumSamples();
+    // A 1 s reverb falls by 90 dB in about 1.5 s: the automatic tail stops
+    // well before the 12 s limit, and long after the input.
+    EXPECT_GT (n, 4800 + 48000);
+    EXPECT_LT (n, 4800 + 4 * 48000);
+    EXPECT_GT (b.samples.getMagnitude (4800 + 4800, 4800), 1.0e-3f);
+    EXPECT_LT (b.samples.getMagnitude (n - 4800, 4800), 1.0e-3f);
+}
+
 TEST_F (RenderCli, OutputFormatsByExtension)
 {
     const auto in = writeInput ("in.wav", 2, 48000.0, 4800);
