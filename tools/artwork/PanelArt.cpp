@@ -501,7 +501,7 @@ void paintButtonRow (juce::Image& img, const Fonts& fonts)
 }
 
 //==============================================================================
-void paintKey (juce::Image& img, const Fonts& fonts, const L::KeyDef& k)
+void paintKey (juce::Image& img, const Fonts& fonts, const L::KeyDef& k, float age)
 {
     const auto face = juce::Rectangle<float> (k.x - L::keyHalfW, k.y - L::keyHalfH, L::keyW, L::keyH);
     const auto body = face.reduced (1.0f);
@@ -522,11 +522,22 @@ void paintKey (juce::Image& img, const Fonts& fonts, const L::KeyDef& k)
         g.setGradientFill (dish);
         g.fillRoundedRectangle (top, 4.0f);
     }
-    shadePixels (img, top.getSmallestIntegerContainer(), [&] (int px, int py, juce::Colour c)
+    // The caps have yellowed a little, each by its own amount; the dished top
+    // is shaded under its far rim and towards its sides.
+    const auto outline = roundedRect (body, 5.0f);
+    shadePixels (img, body.getSmallestIntegerContainer(), [&] (int px, int py, juce::Colour c)
     {
-        if (! top.reduced (0.5f).contains (static_cast<float> (px) + 0.5f, static_cast<float> (py) + 0.5f))
+        const auto fx = static_cast<float> (px) + 0.5f, fy = static_cast<float> (py) + 0.5f;
+        if (! outline.contains (fx, fy))
             return c;
-        return c.withMultipliedBrightness (1.0f + 0.012f * pixelNoise (px, py, 0x8101u));
+        auto f = 1.0f;
+        if (top.reduced (0.5f).contains (fx, fy))
+        {
+            const auto ny = (fy - top.getY()) / top.getHeight(), nx = (fx - top.getCentreX()) / (0.5f * top.getWidth());
+            f += 0.012f * pixelNoise (px, py, 0x8101u) - 0.05f * std::exp (-ny * 9.0f) - 0.025f * nx * nx;
+        }
+        return juce::Colour::fromFloatRGBA (clamp01 (c.getFloatRed() * f), clamp01 (c.getFloatGreen() * f * (1.0f - 0.012f * age)),
+                                            clamp01 (c.getFloatBlue() * f * (1.0f - 0.05f * age)), 1.0f);
     });
 
     juce::Graphics g (img);
@@ -635,7 +646,9 @@ void applyLighting (juce::Image& img)
         const auto u = (static_cast<float> (x) - 1150.0f) / 1500.0f;
         const auto v = (static_cast<float> (y) - faceY) / (faceB - faceY);
         const auto f = 0.80f + 0.27f * std::exp (-u * u) - 0.08f * v;
-        auto ch = [f] (juce::uint8 value) { return static_cast<juce::uint8> (juce::jlimit (0, 255, static_cast<int> (std::lround (static_cast<float> (value) * f)))); };
+        // and the fine grain of the photograph over everything
+        const auto grain = 0.7f * pixelNoise (x, y, 0x6a1du);
+        auto ch = [f, grain] (juce::uint8 value) { return static_cast<juce::uint8> (juce::jlimit (0, 255, static_cast<int> (std::lround (static_cast<float> (value) * f + grain)))); };
         return juce::Colour (ch (c.getRed()), ch (c.getGreen()), ch (c.getBlue()));
     });
 }
@@ -698,8 +711,9 @@ juce::Image renderPanel (const Fonts& fonts)
     paintKnob (img, fonts, L::knobs[2], 0x4b03u);
     paintDisplay (img);
     paintButtonRow (img, fonts);
+    Lcg ages (0xa9e5u);
     for (const auto& k : L::keys)
-        paintKey (img, fonts, k);
+        paintKey (img, fonts, k, ages.unit());
     paintPower (img, fonts);
     paintRule (img, fonts);
     paintWear (img);
