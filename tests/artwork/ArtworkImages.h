@@ -6,6 +6,7 @@
 #include <BinaryData.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace arttest

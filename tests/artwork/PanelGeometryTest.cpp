@@ -8,7 +8,9 @@
 #include "ArtworkImages.h"
 #include "editor/PanelLayout.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace
 {

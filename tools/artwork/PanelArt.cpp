@@ -90,7 +90,10 @@ void paintFace (juce::Image& img)
                      + 0.0060f * pixelNoise (x, y, 0x1003u)
                      // the soft reflection of the room's light in the matt finish
                      + 0.016f * std::exp (-sq ((fx - 1050.0f) / 700.0f) - sq ((fy - 110.0f) / 170.0f));
-        return tinted (v, 1.0f, 1.0f, 1.07f);
+        // The ears are bent steel brackets with a horizontally brushed finish.
+        const auto onEar = fx < earSeamLeft || fx > earSeamRight + 2.0f;
+        const auto brushed = onEar ? 0.012f * smoothNoise (fx * 0.02f, fy, 1.0f, 0x1004u) + 0.006f : 0.0f;
+        return tinted (v + brushed, 1.0f, 1.0f, 1.07f);
     });
 
     juce::Graphics g (img);
