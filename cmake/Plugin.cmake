@@ -4,7 +4,7 @@
 # tests, benchmarks and tools link the same ORVA9 library, so every source is
 # compiled once.
 
-set(ORVA9_FORMATS VST3 CACHE STRING "Plug-in formats to build")
+set(ORVA9_FORMATS "VST3;LV2;Standalone" CACHE STRING "Plug-in formats to build")
 
 juce_add_plugin(ORVA9
     PRODUCT_NAME "ORVA9"
@@ -25,6 +25,19 @@ juce_add_plugin(ORVA9
     COPY_PLUGIN_AFTER_BUILD FALSE
     LV2URI "urn:brackwold:orva9"
     LV2_SHARED_LIBRARY_NAME ORVA9)
+
+# Debian's JUCE defines the LV2 URI as the bare product name before the
+# header that JUCE generates from LV2URI is read; give the wrapper ours.
+if(TARGET ORVA9_LV2)
+    target_compile_definitions(ORVA9_LV2 PRIVATE "JucePlugin_LV2URI=\"urn:brackwold:orva9\"")
+endif()
+# The Standalone app's window with its audio and MIDI device settings. It
+# reads no audio files, so the audio formats module that comes with it keeps
+# the system codecs out.
+if(TARGET ORVA9_Standalone)
+    target_link_libraries(ORVA9 PRIVATE juce::juce_audio_utils juce::juce_audio_devices)
+    target_compile_definitions(ORVA9 PRIVATE JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0)
+endif()
 
 file(GLOB ORVA9_PLUGIN_SOURCES CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/source/processor/*.cpp"

@@ -10,3 +10,15 @@ orva_add_gtest(orva_host_tests
 target_include_directories(orva_host_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests")
 target_compile_definitions(orva_host_tests PRIVATE ORVA9_VST3_BUNDLE="${ORVA9_VST3_BUNDLE}")
 add_dependencies(orva_host_tests ORVA9_VST3)
+
+# The other formats built from the same code.
+if(TARGET ORVA9_LV2)
+    add_test(NAME orva_lv2_bundle
+        COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/check_lv2.sh" "$<GENEX_EVAL:$<TARGET_PROPERTY:ORVA9_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>")
+    set_tests_properties(orva_lv2_bundle PROPERTIES LABELS host)
+endif()
+if(TARGET ORVA9_Standalone)
+    add_test(NAME orva_standalone_window
+        COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/check_standalone.sh" "$<TARGET_FILE:ORVA9_Standalone>")
+    set_tests_properties(orva_standalone_window PROPERTIES LABELS host TIMEOUT 60)
+endif()

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The LV2 bundle as an LV2 host's scan reads it: manifest.ttl and dsp.ttl
+# beside the binary, and, with Debian's lv2info, the plug-in under our URI
+# with its name, maker, stereo ports, 18 presets and 14 parameters.
+set -euo pipefail
+bundle="$1"
+uri="urn:brackwold:orva9"
+fail=0
+
+for f in manifest.ttl dsp.ttl libORVA9.so; do
+    [ -f "$bundle/$f" ] || { echo "missing $bundle/$f"; fail=1; }
+done
+[ $fail -eq 0 ] || exit 1
+
+grep -q "<$uri>" "$bundle/manifest.ttl" || { echo "manifest.ttl does not name $uri"; fail=1; }
+params="$(grep -c 'a lv2:Parameter' "$bundle/dsp.ttl" || true)"
+[ "$params" -eq 14 ] || { echo "dsp.ttl has $params parameters, not 14"; fail=1; }
+for label in "Program" "Pre-Delay" "Decay Time" "Dry/Wet" "Power"; do
+    grep -q "rdfs:label \"$label\"" "$bundle/dsp.ttl" || { echo "dsp.ttl lacks parameter $label"; fail=1; }
+done
+
+if ! command -v lv2info >/dev/null 2>&1; then
+    echo "lv2info not installed (lilv-utils): skipped the lilv check"
+    exit $fail
+fi
+
+info="$(LV2_PATH="$(cd "$(dirname "$bundle")" && pwd)" lv2info "$uri" 2>&1)" || { echo "lv2info failed:"; echo "$info"; exit 1; }
+check() {
+    grep -Eq "$1" <<<"$info" || { echo "lv2info output lacks: $1"; fail=1; }
+}
+check '^[[:space:]]*Name:[[:space:]]+ORVA9$'
+check '^[[:space:]]*Author:[[:space:]]+Brackwold$'
+check 'Symbol:[[:space:]]+audio_in_2'
+check 'Symbol:[[:space:]]+audio_out_2'
+check '^[[:space:]]+01 AMBIENCE$'
+check '^[[:space:]]+18 NONLIN 1$'
+presets="$(grep -Ec '^[[:space:]]+[0-9]{2} [A-Z]' <<<"$info" || true)"
+[ "$presets" -eq 18 ] || { echo "lv2info lists $presets presets, not 18"; fail=1; }
+[ $fail -eq 0 ] || echo "$info"
+exit $fail
