@@ -1,6 +1,9 @@
 #include "processor/OrvaProcessor.h"
 
+#include "editor/OrvaEditor.h"
+
 juce::AudioProcessorEditor* OrvaProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    // The host takes ownership of the editor it asked for.
+    return new OrvaEditor (*this);
 }

@@ -1,0 +1,209 @@
+#include "editor/OrvaEditor.h"
+
+#include "editor/PanelLayout.h"
+
+namespace
+{
+juce::RangedAudioParameter* knobParameter (OrvaProcessor& proc, int index)
+{
+    if (index < 0 || index >= 3 || L::knobs[index].param == nullptr)
+        return nullptr;
+    return proc.apvts.getParameter (L::knobs[index].param);
+}
+
+juce::Rectangle<float> keyFace (const juce::String& label)
+{
+    for (const auto& k : L::keys)
+        if (label == k.label)
+            return { k.x - L::keyHalfW, k.y - L::keyHalfH, L::keyW, L::keyH };
+    return {};
+}
+} // namespace
+
+Hit OrvaEditor::panelHit (juce::Point<float> p) noexcept
+{
+    if (p.y >= 324.0f && p.y < 407.0f)
+        for (int n = 0; n < 10; ++n)
+            if (p.x >= L::fnX[n] - 51.0f && p.x < L::fnX[n] + 51.0f)
+                return { HitKind::button, n, {} };
+
+    for (const auto& k : L::keys)
+        if (p.x >= k.x - L::keyHalfW && p.x < k.x + L::keyHalfW
+            && p.y >= k.y - L::keyHalfH && p.y < k.y + L::keyHalfH)
+            return { HitKind::key, -1, k.label };
+
+    for (int i = 0; i < 3; ++i)
+        if (p.getDistanceFrom ({ L::knobs[i].x, L::knobs[i].y }) < L::knobs[i].r + 6.0f)
+            return { HitKind::knob, i, {} };
+
+    // The switch is small; the area around it counts too.
+    const auto area = juce::Rectangle<float> (L::toggleArea.x, L::toggleArea.y, L::toggleArea.w, L::toggleArea.h).expanded (6.0f);
+    if (area.contains (p))
+        return { HitKind::power, -1, {} };
+
+    return {};
+}
+
+void OrvaEditor::setKnob (int index, float v)
+{
+    const auto c = juce::jlimit (0.0f, 1.0f, v);
+    if (auto* p = knobParameter (proc, index))
+        p->setValueNotifyingHost (p->convertTo0to1 (1.0f + 9.0f * c));
+    else if (index == 2)
+        proc.potMoved (c);
+}
+
+void OrvaEditor::mouseDown (const juce::MouseEvent& event)
+{
+    grabKeyboardFocus();
+
+    const auto point = toPanel (event.getEventRelativeTo (this).position);
+    const auto h = hitAt (point);
+    pressed = {};
+    down = h;
+    dragY = point.y;
+
+    switch (h.kind)
+    {
+        case HitKind::button:
+            pressed = { HitKind::button, h.index, {} };
+            // Switched off, the buttons still move but do nothing.
+            if (powerOn())
+            {
+                if (h.index == 0)
+                    proc.pressLink();
+                else if (h.index <= 7)
+                    proc.selectFunction (h.index - 1);
+                else
+                    proc.startStep (h.index == 8 ? -1 : 1);
+            }
+            break;
+
+        case HitKind::key:
+            pressed = h;
+            proc.pressKey (h.key);
+            break;
+
+        case HitKind::knob:
+            if (auto* p = knobParameter (proc, h.index))
+                p->beginChangeGesture();
+            break;
+
+        case HitKind::power:
+            proc.togglePower();
+            break;
+
+        default:
+            break;
+    }
+
+    repaintAll();
+}
+
+void OrvaEditor::mouseUp (const juce::MouseEvent&)
+{
+    if (down.kind == HitKind::knob)
+        if (auto* p = knobParameter (proc, down.index))
+            p->endChangeGesture();
+
+    // A held step ends wherever the pointer is let go.
+    if (pressed.is (HitKind::button, 8) || pressed.is (HitKind::button, 9))
+        proc.stopStep();
+
+    pressed = {};
+    down = {};
+    repaintAll();
+}
+
+void OrvaEditor::mouseDrag (const juce::MouseEvent& event)
+{
+    const auto y = toPanel (event.getEventRelativeTo (this).position).y;
+    const auto dy = dragY - y;
+    dragY = y;
+
+    if (down.kind == HitKind::knob)
+    {
+        // 200 panel pixels sweep the whole travel; Shift gives fine control.
+        const auto k = event.mods.isShiftDown() ? 0.0012f : 0.005f;
+        setKnob (down.index, knobValue (down.index) + dy * k);
+    }
+
+    repaintAll();
+}
+
+void OrvaEditor::mouseDoubleClick (const juce::MouseEvent& event)
+{
+    const auto h = hitAt (toPanel (event.getEventRelativeTo (this).position));
+    if (h.kind == HitKind::knob && knobParameter (proc, h.index) != nullptr)
+        setKnob (h.index, 0.6666667f);
+}
+
+void OrvaEditor::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+{
+    const auto h = hitAt (toPanel (event.getEventRelativeTo (this).position));
+    if (h.kind != HitKind::knob)
+        return;
+
+    auto d = ! juce::exactlyEqual (wheel.deltaY, 0.0f) ? wheel.deltaY : -wheel.deltaX;
+    if (wheel.isReversed)
+        d = -d;
+    setKnob (h.index, knobValue (h.index) + 0.08f * d);
+}
+
+void OrvaEditor::mouseMove (const juce::MouseEvent& event)
+{
+    const auto h = hitAt (toPanel (event.getEventRelativeTo (this).position));
+    switch (h.kind)
+    {
+        case HitKind::knob:   setMouseCursor (juce::MouseCursor::UpDownResizeCursor); break;
+        case HitKind::button:
+        case HitKind::key:
+        case HitKind::power:  setMouseCursor (juce::MouseCursor::PointingHandCursor); break;
+        default:              setMouseCursor (juce::MouseCursor::NormalCursor); break;
+    }
+}
+
+bool OrvaEditor::keyPressed (const juce::KeyPress& press)
+{
+    const auto c = press.getTextCharacter();
+    juce::String k;
+
+    if (c >= '0' && c <= '9')
+        k = juce::String::charToString (c);
+    else if (c == '*' || c == '.')
+        k = "*";
+    else if (c == '#' || press.getKeyCode() == juce::KeyPress::returnKey)
+        k = "#";
+    else if (c != 0 && juce::String ("abcdABCD").containsChar (c))
+        k = juce::String::charToString (juce::CharacterFunctions::toUpperCase (c));
+    else if (press.getKeyCode() == juce::KeyPress::upKey || press.getKeyCode() == juce::KeyPress::downKey)
+    {
+        // A keyboard step never leaves the automatic repetition running.
+        if (powerOn())
+            proc.stepOnce (press.getKeyCode() == juce::KeyPress::upKey ? 1 : -1);
+        else
+            proc.stopStep();
+        return true;
+    }
+    else
+        return false;
+
+    proc.pressKey (k);
+    if (heldKey != k)
+    {
+        repaintPanel (keyFace (heldKey));
+        heldKey = k;
+        repaintPanel (keyFace (heldKey));
+    }
+    return true;
+}
+
+bool OrvaEditor::keyStateChanged (bool isKeyDown)
+{
+    if (! isKeyDown && heldKey.isNotEmpty())
+    {
+        repaintPanel (keyFace (heldKey));
+        heldKey.clear();
+    }
+    return false;
+}

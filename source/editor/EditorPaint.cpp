@@ -1,0 +1,197 @@
+#include "editor/OrvaEditor.h"
+
+#include "editor/PanelLayout.h"
+#include "editor/SegmentDisplay.h"
+
+namespace
+{
+constexpr juce::uint32 powerLampColour = 0xffff1e16;
+constexpr juce::uint32 overloadLampColour = 0xffff1e16;
+constexpr juce::uint32 meterLampColours[3] = { 0xffff221a, 0xffffaa14, 0xff28dc46 };
+constexpr float meterThresholds[3] = { -6.0f, -12.0f, -18.0f };
+constexpr juce::uint32 buttonLampColour = 0xffff2218;
+constexpr juce::uint32 pressedFloor = 0xff040405;
+
+// A pressed control: its picture moved down onto a dark floor, dimmed, with a
+// shadow falling from the upper edge of the opening.
+void paintPressedControl (juce::Graphics& g, const juce::Image& background,
+                          juce::Rectangle<float> face, float corner, int drop, float shadowDepth)
+{
+    const int rx = juce::roundToInt (face.getX()), ry = juce::roundToInt (face.getY());
+    const int w = (int) face.getWidth(), h = (int) face.getHeight();
+
+    g.setColour (juce::Colour (pressedFloor));
+    g.fillRoundedRectangle (face, corner);
+
+    g.setOpacity (1.0f);
+    g.drawImage (background, rx + 1, ry + drop, w - 2, h - drop, rx, ry, w, h - drop);
+
+    const auto inner = face.reduced (1.0f);
+    g.setColour (juce::Colours::black.withAlpha (0.28f));
+    g.fillRoundedRectangle (inner, corner);
+    g.setGradientFill (juce::ColourGradient::vertical (juce::Colours::black.withAlpha (0.75f), face.getY(),
+                                                       juce::Colours::black.withAlpha (0.0f), face.getY() + shadowDepth));
+    g.fillRoundedRectangle (inner, corner);
+}
+} // namespace
+
+std::array<bool, 3> OrvaEditor::meterLamps (float db) noexcept
+{
+    std::array<bool, 3> lit {};
+    for (size_t i = 0; i < 3; ++i)
+        lit[i] = db >= meterThresholds[i];
+    return lit;
+}
+
+OrvaEditor::Look OrvaEditor::look() const
+{
+    Look l;
+    l.on = ! display.off;
+
+    const bool blinkDark = ((frameNow / 260u) & 1u) != 0;
+    for (size_t n = 0; n < 10; ++n)
+        l.buttonLamp[n] = l.on && display.lamp[n] && ! (display.blink[n] && blinkDark);
+
+    l.overloadLamp = l.on && frameNow < overloadUntil;
+    if (l.on)
+        l.meterLamp = meterLamps (meterDb);
+
+    for (int i = 0; i < 3; ++i)
+        l.knob[(size_t) i] = knobValue (i);
+
+    if (l.on)
+    {
+        l.window = { display.progText, display.predelayText, display.decayText, display.lowText, display.highText,
+                     display.storeText, display.recallText, display.stepDownText, display.stepUpText };
+        l.name = display.nameText;
+    }
+    return l;
+}
+
+void OrvaEditor::paint (juce::Graphics& g)
+{
+    paintBackground (g);
+
+    g.addTransform (juce::AffineTransform::translation (-L::visible.x, -L::visible.y).scaled (scale));
+
+    const auto shown = look();
+
+    paintPressed (g);
+
+    // A knob is costly to draw; skip the ones outside the area being repainted.
+    const auto clip = g.getClipBounds().toFloat();
+    for (size_t i = 0; i < 3; ++i)
+    {
+        const auto& k = L::knobs[i];
+        if (clip.intersects (knobArea ((int) i)))
+            drawKnobCap (g, k.x, k.y, k.r, shown.knob[i]);
+    }
+
+    g.setOpacity (1.0f);
+    g.drawImage (shown.on ? toggleOn : toggleOff,
+                 { L::toggleImage.x, L::toggleImage.y, L::toggleImage.w, L::toggleImage.h });
+
+    // The power lamp's socket: a rim lit from below, a dark ring, a black hole one pixel lower.
+    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff080809), 326.0f, juce::Colour (0xff2e2e32), 378.0f));
+    g.fillEllipse (2312.5f, 325.5f, 53.0f, 53.0f);
+    g.setColour (juce::Colour (0xff0c0c0d));
+    g.fillEllipse (2317.0f, 330.0f, 44.0f, 44.0f);
+    g.setColour (juce::Colours::black);
+    g.fillEllipse (2325.0f, 339.0f, 28.0f, 28.0f);
+
+    paintLamps (g, shown);
+    if (shown.on)
+        paintDisplays (g, shown);
+}
+
+void OrvaEditor::paintBackground (juce::Graphics& g)
+{
+    auto ps = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (! (ps > 1.0f))
+        ps = 1.0f;
+    const int w = juce::roundToInt ((float) getWidth() * ps);
+    const int h = juce::roundToInt ((float) getHeight() * ps);
+
+    if (w != cacheWidth || h != cacheHeight)
+    {
+        // Halving first and one good rescale last keeps a large reduction free of aliasing.
+        auto copy = background.getClippedImage ({ (int) L::visible.x, (int) L::visible.y,
+                                                  (int) L::visible.w, (int) L::visible.h }).createCopy();
+        while (copy.isValid() && copy.getWidth() > 2 * w)
+            copy = copy.rescaled (copy.getWidth() / 2, copy.getHeight() / 2, juce::Graphics::highResamplingQuality);
+        backgroundCache = copy.isValid() ? copy.rescaled (w, h, juce::Graphics::highResamplingQuality) : juce::Image();
+        cacheWidth = w;
+        cacheHeight = h;
+    }
+
+    juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (juce::AffineTransform::scale (1.0f / ps));
+    g.setOpacity (1.0f);
+    g.drawImageAt (backgroundCache, 0, 0);
+}
+
+void OrvaEditor::paintPressed (juce::Graphics& g) const
+{
+    if (pressed.kind == HitKind::button && pressed.index >= 0 && pressed.index < 10)
+    {
+        const auto v = L::fnX[pressed.index] - L::buttonHalfW;
+        paintPressedControl (g, background, { v, 326.0f, 98.0f, 79.0f }, 5.0f, 4, 12.0f);
+    }
+
+    for (const auto& k : L::keys)
+    {
+        const bool isDown = (pressed.kind == HitKind::key && pressed.key == k.label) || heldKey == k.label;
+        if (isDown)
+            paintPressedControl (g, background, { k.x - L::keyHalfW, k.y - L::keyHalfH, L::keyW, L::keyH }, 4.0f, 3, 9.0f);
+    }
+}
+
+void OrvaEditor::paintLamps (juce::Graphics& g, const Look& shown) const
+{
+    const auto lit = [&] (bool b) { return shown.on && b ? 1.0f : 0.0f; };
+
+    drawLamp (g, L::powerLampX, L::powerLampY, L::powerLampR, juce::Colour (powerLampColour), lit (true));
+    drawLamp (g, L::levelLampX, L::overloadLampY, L::levelLampR, juce::Colour (overloadLampColour), lit (shown.overloadLamp));
+    for (size_t i = 0; i < 3; ++i)
+        drawLamp (g, L::levelLampX, L::meterLampY[i], L::levelLampR, juce::Colour (meterLampColours[i]), lit (shown.meterLamp[i]));
+
+    for (int n = 0; n < 10; ++n)
+    {
+        // A lamp sits in its button and travels down with it.
+        const auto y = pressed.is (HitKind::button, n) ? L::lampY + 4.0f : L::lampY;
+        drawLamp (g, L::fnX[n], y, L::lampR, juce::Colour (buttonLampColour), lit (shown.buttonLamp[(size_t) n]));
+    }
+}
+
+void OrvaEditor::paintDisplays (juce::Graphics& g, const Look& shown) const
+{
+    const auto clip = g.getClipBounds().toFloat();
+
+    for (int n = 1; n <= 9; ++n)
+    {
+        const auto& text = shown.window[(size_t) n - 1];
+        if (! clip.intersects (seg::windowArea (text, L::fnX[n])))
+            continue;
+        const auto cells = seg::splitCells (text);
+        const auto x0 = seg::windowLeft (cells.count, L::fnX[n]);
+        for (int k = 0; k < cells.count; ++k)
+            drawSeven (g, seg::sevenCellRect (x0, k), cells.cell[(size_t) k].ch, cells.cell[(size_t) k].dot);
+    }
+
+    if (clip.intersects (seg::starArea()))
+    {
+        const auto cells = seg::starLayout (shown.name);
+        for (int i = 0; i < seg::starCells; ++i)
+            drawStar (g, seg::starCellRect (i), (wchar_t) cells[(size_t) i]);
+    }
+}
+
+void OrvaEditor::drawSeven (juce::Graphics& g, juce::Rectangle<float> cell, wchar_t ch, bool dot) const
+{
+    seg::drawSevenCell (g, cell, ch, dot);
+}
+
+void OrvaEditor::drawStar (juce::Graphics& g, juce::Rectangle<float> cell, wchar_t ch) const
+{
+    seg::drawStarCell (g, cell, ch);
+}

@@ -1,0 +1,107 @@
+#include "editor/OrvaEditor.h"
+
+#include "editor/PanelLayout.h"
+#include "editor/SegmentDisplay.h"
+
+#include <cmath>
+
+namespace
+{
+// What a lamp can touch: its glow, or its drop shadow for the small ones.
+juce::Rectangle<float> lampArea (float x, float y, float r)
+{
+    const auto reach = juce::jmax (3.2f * r, r + 2.6f) + 1.0f;
+    return { x - reach, y - reach, 2.0f * reach, 2.0f * reach };
+}
+
+juce::Rectangle<float> buttonLampArea (int n)
+{
+    // Covers both places of the lamp, up and pressed down.
+    return lampArea (L::fnX[n], L::lampY, L::lampR).getUnion (lampArea (L::fnX[n], L::lampY + 4.0f, L::lampR));
+}
+
+float peakToDb (float v) noexcept
+{
+    // A report that is not a finite level reads as silence, so one bad value
+    // cannot hold the meter for ever.
+    if (! (v > 0.000001f) || ! std::isfinite (v))
+        return -100.0f;
+    return juce::jmax (-100.0f, 20.0f * std::log10 (v));
+}
+} // namespace
+
+void OrvaEditor::timerCallback()
+{
+    tick (juce::Time::getMillisecondCounter());
+}
+
+void OrvaEditor::tick (juce::uint32 now)
+{
+    requested.clear();
+
+    if (proc.nudgeDir != 0)
+        proc.repeatStep (now);
+
+    display = proc.makeDisplay (now);
+
+    // Each report is taken once; a new peak shows at once, then the reading falls 1.2 dB a tick.
+    meterDb = juce::jmax (meterDb - 1.2f, peakToDb (proc.peakLevel.exchange (0.0f)));
+
+    if (proc.overload.exchange (false))
+        overloadUntil = now + 900;
+
+    frameNow = now;
+    auto next = look();
+    repaintChanges (onScreen, next);
+    onScreen = std::move (next);
+}
+
+void OrvaEditor::repaintChanges (const Look& before, const Look& after)
+{
+    if (before.on != after.on)
+    {
+        repaintAll();   // the switch, every lamp and every window change together
+        return;
+    }
+
+    for (int n = 0; n < 10; ++n)
+        if (before.buttonLamp[(size_t) n] != after.buttonLamp[(size_t) n])
+            repaintPanel (buttonLampArea (n));
+
+    if (before.overloadLamp != after.overloadLamp)
+        repaintPanel (lampArea (L::levelLampX, L::overloadLampY, L::levelLampR));
+
+    for (size_t i = 0; i < 3; ++i)
+        if (before.meterLamp[i] != after.meterLamp[i])
+            repaintPanel (lampArea (L::levelLampX, L::meterLampY[i], L::levelLampR));
+
+    for (int i = 0; i < 3; ++i)
+        if (! juce::exactlyEqual (before.knob[(size_t) i], after.knob[(size_t) i]))
+            repaintPanel (knobArea (i));
+
+    for (int n = 1; n <= 9; ++n)
+    {
+        const auto& was = before.window[(size_t) n - 1];
+        const auto& is = after.window[(size_t) n - 1];
+        if (was != is)
+            repaintPanel (seg::windowArea (was, L::fnX[n]).getUnion (seg::windowArea (is, L::fnX[n])));
+    }
+
+    if (before.name != after.name)
+        repaintPanel (seg::starArea());
+}
+
+void OrvaEditor::repaintPanel (juce::Rectangle<float> panelArea)
+{
+    const auto area = toEditor (panelArea).getIntersection (getLocalBounds());
+    if (area.isEmpty())
+        return;
+    requested.add (area);
+    repaint (area);
+}
+
+void OrvaEditor::repaintAll()
+{
+    requested.add (getLocalBounds());
+    repaint();
+}

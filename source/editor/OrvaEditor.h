@@ -1,0 +1,138 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "editor/Hit.h"
+#include "processor/OrvaProcessor.h"
+
+#include <array>
+#include <optional>
+
+/** The unit's front panel: a photograph of the face with the knobs, lamps and
+    display characters drawn over it, operated by mouse, wheel and keyboard and
+    refreshed from the processor by a 22 ms timer. */
+class OrvaEditor : public juce::AudioProcessorEditor,
+                   public juce::Timer
+{
+public:
+    explicit OrvaEditor (OrvaProcessor&);
+    ~OrvaEditor() override;
+
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void paint (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    bool keyStateChanged (bool isKeyDown) override;
+    void resized() override;
+    void timerCallback() override;
+
+    //==============================================================================
+    // Size and scale
+    static constexpr int baseWidth = 2542, baseHeight = 464;
+    static constexpr float minScale = 900.0f / 2542.0f, maxScale = 1.5f;
+
+    struct Size
+    {
+        float scale;
+        int width, height;
+    };
+
+    /** The first size of a new editor: the saved scale if there is one, else what
+        fits the primary display's work area (none: scale 1). */
+    static Size chooseSize (float savedScale, std::optional<juce::Rectangle<int>> workArea) noexcept;
+
+    /** The panel control at a panel point. */
+    static Hit panelHit (juce::Point<float> panelPoint) noexcept;
+    Hit hitAt (juce::Point<float> panelPoint) const noexcept { return panelHit (panelPoint); }
+
+    /** Turns a knob to v (0..1): "in" and "out" through the host, the data pot through the panel. */
+    void setKnob (int index, float v);
+    float knobValue (int index) const;
+
+    /** The pointer angle of a knob cap at value v, radians clockwise from straight up. */
+    static float knobAngle (float v) noexcept;
+
+    /** One refresh at time now: held-step repeat, snapshot, meter, overload, repaint of what changed. */
+    void tick (juce::uint32 now);
+
+    /** What the panel shows at the moment the last refresh sampled; painting draws
+        exactly this, and a refresh repaints the areas whose part of it changed. */
+    struct Look
+    {
+        bool on = true;
+        std::array<bool, 10> buttonLamp {};
+        bool overloadLamp = false;
+        std::array<bool, 3> meterLamp {};   // -6, -12, -18 dB
+        std::array<float, 3> knob {};
+        std::array<juce::String, 9> window;
+        juce::String name;
+    };
+    Look look() const;
+
+    /** The -6, -12 and -18 dB lamps for a meter reading. */
+    static std::array<bool, 3> meterLamps (float db) noexcept;
+
+    /** The editor areas that the last refresh (and any input since) asked to repaint. */
+    const juce::RectangleList<int>& requestedRepaints() const noexcept { return requested; }
+
+    const OrvaProcessor::Display& shownDisplay() const noexcept { return display; }
+    float meterLevel() const noexcept { return meterDb; }
+    juce::uint32 overloadTime() const noexcept { return overloadUntil; }
+    float currentScale() const noexcept { return scale; }
+    const Hit& pressedControl() const noexcept { return pressed; }
+    const juce::String& heldKeyLabel() const noexcept { return heldKey; }
+
+    /** Panel point of a position in the editor's own coordinates. */
+    juce::Point<float> toPanel (juce::Point<float> p) const noexcept;
+    /** Editor pixels that a panel rectangle covers, rounded outwards. */
+    juce::Rectangle<int> toEditor (juce::Rectangle<float> panelArea) const noexcept;
+
+    /** The panel area a knob cap covers, shadow and pointer edge included. */
+    static juce::Rectangle<float> knobArea (int index) noexcept;
+
+    /** A lamp body's gradient ends, centre-light and rim, at a brightness level. */
+    static std::pair<juce::Colour, juce::Colour> lampBody (juce::Colour colour, float level) noexcept;
+
+    void drawKnobCap (juce::Graphics&, float x, float y, float r, float v) const;
+    void drawLamp (juce::Graphics&, float x, float y, float r, juce::Colour colour, float level) const;
+    void drawSeven (juce::Graphics&, juce::Rectangle<float> cell, wchar_t ch, bool dot) const;
+    void drawStar (juce::Graphics&, juce::Rectangle<float> cell, wchar_t ch) const;
+
+private:
+    bool powerOn() const;
+    void paintBackground (juce::Graphics&);
+    void paintPressed (juce::Graphics&) const;
+    void paintLamps (juce::Graphics&, const Look&) const;
+    void paintDisplays (juce::Graphics&, const Look&) const;
+    void repaintChanges (const Look& before, const Look& after);
+    void repaintPanel (juce::Rectangle<float> panelArea);
+    void repaintAll();
+
+    OrvaProcessor& proc;
+    juce::Image background;
+    juce::Image backgroundCache;
+    juce::Image toggleOn;
+    juce::Image toggleOff;
+    int cacheWidth = 0, cacheHeight = 0;
+    float scale = 1.0f;
+    bool constructing = true;
+    Hit pressed;
+    Hit down;
+    float dragY = 0.0f;
+    juce::String heldKey;
+    OrvaProcessor::Display display;
+    float meterDb = -100.0f;
+    juce::uint32 overloadUntil = 0;
+
+    // The moment the last refresh sampled (blink phases, overload hold), and the
+    // look the screen was last asked to show.
+    juce::uint32 frameNow = 0;
+    Look onScreen;
+    juce::RectangleList<int> requested;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaEditor)
+};

@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# GUI check: ORVA9's editor in guihost under Xvfb, driven by xdotool.
+#   gui_check.sh <guihost> <output folder>
+# Exit 0 pass, 1 fail, 77 skipped (no Xvfb, xdotool, xprop or import).
+set -u
+
+HOST="$1"
+OUT="$2"
+
+for tool in Xvfb xdotool xprop import; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "gui check skipped: $tool is not installed"
+        exit 77
+    fi
+done
+
+mkdir -p "$OUT"
+rm -f "$OUT"/*.png "$OUT"/state* "$OUT"/display "$OUT"/*.log
+STATE="$OUT/state"
+
+XVFB_PID=""
+HOST_PID=""
+cleanup() {
+    [ -n "$HOST_PID" ] && kill "$HOST_PID" 2>/dev/null && wait "$HOST_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+}
+trap cleanup EXIT
+
+fail() {
+    echo "gui check FAILED: $*"
+    echo "--- last state:"
+    cat "$STATE" 2>/dev/null
+    import -window root "$OUT/failure.png" 2>/dev/null && echo "screenshot: $OUT/failure.png"
+    exit 1
+}
+
+# A private X server on a free display number; -noreset keeps the atoms
+# interned below when their client disconnects.
+Xvfb -displayfd 5 -screen 0 1920x1080x24 -nolisten tcp -noreset 5>"$OUT/display" 2>"$OUT/xvfb.log" &
+XVFB_PID=$!
+for _ in $(seq 100); do
+    [ -s "$OUT/display" ] && break
+    kill -0 "$XVFB_PID" 2>/dev/null || { echo "gui check skipped: Xvfb did not start"; cat "$OUT/xvfb.log"; exit 77; }
+    sleep 0.1
+done
+[ -s "$OUT/display" ] || { echo "gui check skipped: Xvfb gave no display"; exit 77; }
+export DISPLAY=":$(head -n1 "$OUT/display")"
+echo "X display $DISPLAY"
+
+# There is no window manager on this server, so the atoms that one would create
+# do not exist yet, and JUCE's window code writes properties with them. Intern
+# each by storing it in a property of the root window (one atom per property).
+n=0
+for atom in WM_PROTOCOLS WM_TAKE_FOCUS WM_DELETE_WINDOW _NET_WM_PING WM_CHANGE_STATE WM_STATE \
+            _NET_WM_WINDOW_TYPE _NET_WM_WINDOW_TYPE_NORMAL _NET_WM_WINDOW_TYPE_COMBO _NET_WM_STATE \
+            _NET_WM_STATE_HIDDEN _NET_WM_ALLOWED_ACTIONS _MOTIF_WM_HINTS _NET_FRAME_EXTENTS; do
+    n=$((n + 1))
+    xprop -root -f "ORVA9_ATOM_$n" 32a -set "ORVA9_ATOM_$n" "$atom" || fail "cannot prepare the X server"
+done
+
+"$HOST" --state "$STATE" >"$OUT/guihost.log" 2>&1 &
+HOST_PID=$!
+
+WINDOW=$(timeout 30 xdotool search --sync --onlyvisible --name "ORVA9 guihost")
+[ -n "$WINDOW" ] || fail "the editor window did not appear"
+WINDOW=$(echo "$WINDOW" | head -n1)
+echo "window $WINDOW"
+
+value() { sed -n "s/^$1=//p" "$STATE" 2>/dev/null; }
+
+# Waits until key's value satisfies an awk condition on v, e.g. 'v == 11'.
+wait_for() {
+    local key="$1" cond="$2" what="$3"
+    for _ in $(seq 100); do
+        local v
+        v="$(value "$key")"
+        if [ -n "$v" ] && awk -v v="$v" "BEGIN { exit !($cond) }"; then
+            echo "ok: $what ($key=$v)"
+            return 0
+        fi
+        sleep 0.05
+    done
+    fail "$what: $key=$(value "$key"), expected $cond"
+}
+
+for _ in $(seq 200); do
+    [ -s "$STATE" ] && [ "$(value editor | awk '{print $3}')" -gt 0 ] 2>/dev/null && break
+    sleep 0.05
+done
+read -r EX EY EW EH <<<"$(value editor)"
+SCALE="$(value scale)"
+echo "editor at $EX,$EY size ${EW}x$EH scale $SCALE"
+[ "$EW" = 1498 ] && [ "$EH" = 273 ] || fail "the editor did not open at 1498 x 273 on a 1920 x 1080 screen"
+
+# Screen position of a panel point.
+screen() { awk -v x="$1" -v y="$2" -v ex="$EX" -v ey="$EY" -v s="$SCALE" \
+    'BEGIN { printf "%d %d\n", ex + (x - 14) * s + 0.5, ey + (y - 54) * s + 0.5 }'; }
+
+click() {
+    read -r sx sy <<<"$(screen "$1" "$2")"
+    xdotool mousemove --sync "$sx" "$sy" click 1
+    sleep 0.1
+}
+
+# Keypad "1" "2" "#": program 12 (index 11) is loaded.
+click 2005 168
+click 2075 168
+wait_for entry 'v == 12' 'keys 1 and 2 typed'
+click 2145.5 367
+wait_for program 'v == 11' 'keypad # loads program 12'
+sleep 0.3
+import -window root "$OUT/1-program-12.png"
+
+# Function button 3 selects the decay; the keyboard types .5 and Return.
+click 1111.5 365
+wait_for selected 'v == 2' 'button 3 selects the decay'
+xdotool key --clearmodifiers period 5
+wait_for entry 'v == ".5"' 'keyboard . and 5 typed as *5'
+xdotool key --clearmodifiers Return
+wait_for decay 'v > 0.49 && v < 0.51' 'Return enters a decay of 0.5 s'
+xdotool key --clearmodifiers Up
+wait_for decay 'v > 0.59 && v < 0.61' 'the up arrow steps the decay to 0.6 s'
+
+# Drag the input knob up by 60 screen pixels: +60 / scale * 0.005 of the travel.
+read -r kx ky <<<"$(screen 277.5 375)"
+xdotool mousemove --sync "$kx" "$ky" mousedown 1
+for dy in 10 20 30 40 50 60; do
+    xdotool mousemove --sync "$kx" $((ky - dy))
+    sleep 0.03
+done
+xdotool mouseup 1
+wait_for in 'v > 8.3 && v < 8.5' 'dragging the input knob up raises it from 7 to 8.4'
+sleep 0.3
+import -window root "$OUT/2-decay-and-input.png"
+
+# Power switch: off blanks the display, on again.
+click 2338 212
+wait_for power 'v == 0' 'the power switch turns the unit off'
+sleep 0.3
+import -window root "$OUT/3-power-off.png"
+click 2338 212
+wait_for power 'v == 1' 'the power switch turns the unit on'
+
+# Close the host through its quit file; it writes a last report.
+touch "$STATE.quit"
+for _ in $(seq 100); do
+    kill -0 "$HOST_PID" 2>/dev/null || break
+    sleep 0.05
+done
+kill -0 "$HOST_PID" 2>/dev/null && fail "guihost did not quit"
+wait "$HOST_PID"
+rc=$?
+HOST_PID=""
+[ "$rc" = 0 ] || fail "guihost exited with $rc"
+
+echo "gui check passed; screenshots:"
+ls -1 "$OUT"/*.png
