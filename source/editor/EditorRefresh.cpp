@@ -93,6 +93,19 @@ void OrvaEditor::repaintChanges (const Look& before, const Look& after)
 
 void OrvaEditor::repaintPanel (juce::Rectangle<float> panelArea)
 {
+    // A picture drawn through a scaling transform comes out slightly differently
+    // when only part of it is repainted, so such pictures are always repainted whole.
+    const auto wholeIfTouched = [&panelArea] (juce::Rectangle<float> picture) {
+        if (panelArea.intersects (picture))
+            panelArea = panelArea.getUnion (picture);
+    };
+    wholeIfTouched ({ L::toggleImage.x, L::toggleImage.y, L::toggleImage.w, L::toggleImage.h });
+    if (pressed.kind == HitKind::button && pressed.index >= 0 && pressed.index < 10)
+        wholeIfTouched ({ L::fnX[pressed.index] - L::buttonHalfW, L::buttonTop, 2.0f * L::buttonHalfW, L::buttonBottom - L::buttonTop });
+    for (const auto& k : L::keys)
+        if ((pressed.kind == HitKind::key && pressed.key == k.label) || heldKey == k.label)
+            wholeIfTouched ({ k.x - L::keyHalfW, k.y - L::keyHalfH, L::keyW, L::keyH });
+
     const auto area = toEditor (panelArea).getIntersection (getLocalBounds());
     if (area.isEmpty())
         return;

@@ -88,6 +88,17 @@ inline juce::Image render (OrvaEditor& editor)
     return image;
 }
 
+/** The smallest rectangle holding every pixel that differs between two images. */
+inline juce::Rectangle<int> differenceBounds (const juce::Image& a, const juce::Image& b)
+{
+    juce::Rectangle<int> area;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                area = area.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : area.getUnion ({ x, y, 1, 1 });
+    return area;
+}
+
 /** Number of pixels that differ between two images of the same size. */
 inline int differingPixels (const juce::Image& a, const juce::Image& b)
 {

@@ -208,11 +208,14 @@ TEST_F (InputTest, KeyboardMapsToKeypadLabels)
 
 TEST_F (InputTest, KeyboardDigitsReachTheKeypad)
 {
+    click (buttonCentre (3));   // decay
     typeKey ('1', '1');
     typeKey ('.', '.');
-    EXPECT_EQ (proc.entry, "1.");
+    typeKey ('5', '5');
+    EXPECT_EQ (proc.entry, "1.5");
     typeKey (juce::KeyPress::returnKey, 0);
     EXPECT_FALSE (proc.entryActive);
+    EXPECT_NEAR (proc.param ("decay"), 1.5f, 1e-5f);
 }
 
 TEST_F (InputTest, ArrowsStepOnceAndNeverLeaveAStepHeld)

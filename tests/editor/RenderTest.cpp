@@ -169,7 +169,10 @@ TEST (PartialRepaint, AddsUpToAFullRender)
         editor.tick (now);
         flush();
         SCOPED_TRACE (now);
-        EXPECT_EQ (edtest::differingPixels (screen, edtest::render (editor)), 0);
+        const auto full = edtest::render (editor);
+        EXPECT_EQ (edtest::differingPixels (screen, full), 0)
+            << "in " << edtest::differenceBounds (screen, full).toString()
+            << ", repainted " << editor.requestedRepaints().getBounds().toString();
     };
 
     step ([] {});

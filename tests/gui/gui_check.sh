@@ -121,15 +121,16 @@ wait_for decay 'v > 0.49 && v < 0.51' 'Return enters a decay of 0.5 s'
 xdotool key --clearmodifiers Up
 wait_for decay 'v > 0.59 && v < 0.61' 'the up arrow steps the decay to 0.6 s'
 
-# Drag the input knob up by 60 screen pixels: +60 / scale * 0.005 of the travel.
+# Drag the input knob up by 20 screen pixels: 20 / scale * 0.005 of the travel,
+# from 7 to about 8.53.
 read -r kx ky <<<"$(screen 277.5 375)"
 xdotool mousemove --sync "$kx" "$ky" mousedown 1
-for dy in 10 20 30 40 50 60; do
+for dy in 4 8 12 16 20; do
     xdotool mousemove --sync "$kx" $((ky - dy))
     sleep 0.03
 done
 xdotool mouseup 1
-wait_for in 'v > 8.3 && v < 8.5' 'dragging the input knob up raises it from 7 to 8.4'
+wait_for in 'v > 8.45 && v < 8.6' 'dragging the input knob up raises it from 7 to 8.53'
 sleep 0.3
 import -window root "$OUT/2-decay-and-input.png"
 
