@@ -10,6 +10,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "editor/OrvaEditor.h"
+#include "editor/PanelLayout.h"
+#include "editor/SegmentDisplay.h"
 #include "processor/OrvaProcessor.h"
 
 namespace
@@ -62,6 +64,51 @@ void referenceBlit (benchmark::State& state)
     }
 }
 
+// The costly parts of the panel drawn procedurally at 1498 wide, without the
+// pre-drawn layers that the paint keeps (what a rebuild of a layer costs).
+void procedural (benchmark::State& state, int which)
+{
+    Panel panel (1498);
+    auto& ed = *panel.editor;
+    const auto& shown = ed.shownDisplay();
+    for (auto _ : state)
+    {
+        juce::Graphics g (panel.image);
+        g.addTransform (juce::AffineTransform::translation (-14.0f, -54.0f).scaled (ed.currentScale()));
+        switch (which)
+        {
+            case 0:
+                for (const auto& k : L::knobs)
+                    ed.drawKnobCap (g, k.x, k.y, k.r, 0.5f);
+                break;
+            case 1:
+                for (int n = 0; n < 10; ++n)
+                    ed.drawLamp (g, L::fnX[n], L::lampY, L::lampR, juce::Colour (0xffff2218), n == 1 ? 1.0f : 0.0f);
+                break;
+            case 2:
+            {
+                const juce::String texts[] = { shown.progText, shown.predelayText, shown.decayText, shown.lowText, shown.highText,
+                                               shown.storeText, shown.recallText, shown.stepDownText, shown.stepUpText };
+                for (int n = 1; n <= 9; ++n)
+                {
+                    const auto cells = seg::splitCells (texts[n - 1]);
+                    const auto x0 = seg::windowLeft (cells.count, L::fnX[n]);
+                    for (int k = 0; k < cells.count; ++k)
+                        ed.drawSeven (g, seg::sevenCellRect (x0, k), cells.cell[(size_t) k].ch, cells.cell[(size_t) k].dot);
+                }
+                break;
+            }
+            default:
+            {
+                const auto cells = seg::starLayout (shown.nameText);
+                for (int i = 0; i < 8; ++i)
+                    ed.drawStar (g, seg::starCellRect (i), (wchar_t) cells[(size_t) i]);
+                break;
+            }
+        }
+    }
+}
+
 void idleTick (benchmark::State& state)
 {
     Panel panel (1498);
@@ -108,6 +155,10 @@ void blinkTick (benchmark::State& state)
 
 BENCHMARK (fullPaint)->Arg (1498)->Arg (3813)->Unit (benchmark::kMillisecond);
 BENCHMARK (referenceBlit)->Arg (1498)->Arg (3813)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (procedural, knobCaps, 0)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (procedural, buttonLamps, 1)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (procedural, valueWindows, 2)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (procedural, starDisplay, 3)->Unit (benchmark::kMillisecond);
 BENCHMARK (idleTick)->Unit (benchmark::kMicrosecond);
 BENCHMARK (referenceSnapshot)->Unit (benchmark::kMicrosecond);
 BENCHMARK (blinkTick)->Unit (benchmark::kMicrosecond);

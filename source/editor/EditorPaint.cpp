@@ -72,36 +72,61 @@ void OrvaEditor::paint (juce::Graphics& g)
 {
     paintBackground (g);
 
-    g.addTransform (juce::AffineTransform::translation (-L::visible.x, -L::visible.y).scaled (scale));
-
+    // Everything but the pre-drawn layers is drawn in panel coordinates.
+    const auto panel = juce::AffineTransform::translation (-L::visible.x, -L::visible.y).scaled (scale);
+    const auto inPanel = [&g, &panel] (auto&& draw) {
+        juce::Graphics::ScopedSaveState state (g);
+        g.addTransform (panel);
+        draw();
+    };
+    const auto panelClip = g.getClipBounds().toFloat().transformedBy (panel.inverted());
     const auto shown = look();
 
-    paintPressed (g);
+    inPanel ([&] { paintPressed (g); });
 
     // A knob is costly to draw; skip the ones outside the area being repainted.
-    const auto clip = g.getClipBounds().toFloat();
-    for (size_t i = 0; i < 3; ++i)
-    {
-        const auto& k = L::knobs[i];
-        if (clip.intersects (knobArea ((int) i)))
-            drawKnobCap (g, k.x, k.y, k.r, shown.knob[i]);
-    }
+    for (int i = 0; i < 3; ++i)
+        if (panelClip.intersects (knobArea (i)))
+            paintKnob (g, i, shown.knob[(size_t) i]);
 
-    g.setOpacity (1.0f);
-    g.drawImage (shown.on ? toggleOn : toggleOff,
-                 { L::toggleImage.x, L::toggleImage.y, L::toggleImage.w, L::toggleImage.h });
+    inPanel ([&] {
+        g.setOpacity (1.0f);
+        g.drawImage (shown.on ? toggleOn : toggleOff,
+                     { L::toggleImage.x, L::toggleImage.y, L::toggleImage.w, L::toggleImage.h });
 
-    // The power lamp's socket: a rim lit from below, a dark ring, a black hole one pixel lower.
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff080809), 326.0f, juce::Colour (0xff2e2e32), 378.0f));
-    g.fillEllipse (2312.5f, 325.5f, 53.0f, 53.0f);
-    g.setColour (juce::Colour (0xff0c0c0d));
-    g.fillEllipse (2317.0f, 330.0f, 44.0f, 44.0f);
-    g.setColour (juce::Colours::black);
-    g.fillEllipse (2325.0f, 339.0f, 28.0f, 28.0f);
+        // The power lamp's socket: a rim lit from below, a dark ring, a black hole one pixel lower.
+        g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff080809), 326.0f, juce::Colour (0xff2e2e32), 378.0f));
+        g.fillEllipse (2312.5f, 325.5f, 53.0f, 53.0f);
+        g.setColour (juce::Colour (0xff0c0c0d));
+        g.fillEllipse (2317.0f, 330.0f, 44.0f, 44.0f);
+        g.setColour (juce::Colours::black);
+        g.fillEllipse (2325.0f, 339.0f, 28.0f, 28.0f);
 
-    paintLamps (g, shown);
+        paintLamps (g, shown);
+    });
+
     if (shown.on)
-        paintDisplays (g, shown);
+        paintDisplays (g, shown, panelClip);
+}
+
+void OrvaEditor::paintKnob (juce::Graphics& g, int index, float value)
+{
+    const auto& k = L::knobs[index];
+    const auto a = knobAngle (value);
+    const auto panel = juce::AffineTransform::translation (-L::visible.x, -L::visible.y).scaled (scale);
+
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.addTransform (panel);
+        drawKnobSkirt (g, k.x, k.y, k.r, a);
+    }
+    knobFaces[(size_t) index].draw (g, scale, capFaceArea (k.x, k.y, k.r), {},
+                                    [&k] (juce::Graphics& lg) { drawCapFace (lg, k.x, k.y, k.r); });
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.addTransform (panel);
+        drawCapTop (g, k.x, k.y, k.r, a);
+    }
 }
 
 void OrvaEditor::paintBackground (juce::Graphics& g)
@@ -163,27 +188,29 @@ void OrvaEditor::paintLamps (juce::Graphics& g, const Look& shown) const
     }
 }
 
-void OrvaEditor::paintDisplays (juce::Graphics& g, const Look& shown) const
+void OrvaEditor::paintDisplays (juce::Graphics& g, const Look& shown, juce::Rectangle<float> panelClip)
 {
-    const auto clip = g.getClipBounds().toFloat();
-
     for (int n = 1; n <= 9; ++n)
     {
         const auto& text = shown.window[(size_t) n - 1];
-        if (! clip.intersects (seg::windowArea (text, L::fnX[n])))
+        const auto area = seg::windowArea (text, L::fnX[n]);
+        if (! panelClip.intersects (area))
             continue;
-        const auto cells = seg::splitCells (text);
-        const auto x0 = seg::windowLeft (cells.count, L::fnX[n]);
-        for (int k = 0; k < cells.count; ++k)
-            drawSeven (g, seg::sevenCellRect (x0, k), cells.cell[(size_t) k].ch, cells.cell[(size_t) k].dot);
+
+        windowLayers[(size_t) n - 1].draw (g, scale, area, text, [this, &text, n] (juce::Graphics& lg) {
+            const auto cells = seg::splitCells (text);
+            const auto x0 = seg::windowLeft (cells.count, L::fnX[n]);
+            for (int k = 0; k < cells.count; ++k)
+                drawSeven (lg, seg::sevenCellRect (x0, k), cells.cell[(size_t) k].ch, cells.cell[(size_t) k].dot);
+        });
     }
 
-    if (clip.intersects (seg::starArea()))
-    {
-        const auto cells = seg::starLayout (shown.name);
-        for (int i = 0; i < seg::starCells; ++i)
-            drawStar (g, seg::starCellRect (i), (wchar_t) cells[(size_t) i]);
-    }
+    if (panelClip.intersects (seg::starArea()))
+        starLayer.draw (g, scale, seg::starArea(), shown.name, [this, &shown] (juce::Graphics& lg) {
+            const auto cells = seg::starLayout (shown.name);
+            for (int i = 0; i < seg::starCells; ++i)
+                drawStar (lg, seg::starCellRect (i), (wchar_t) cells[(size_t) i]);
+        });
 }
 
 void OrvaEditor::drawSeven (juce::Graphics& g, juce::Rectangle<float> cell, wchar_t ch, bool dot) const

@@ -32,11 +32,22 @@ juce::Rectangle<float> OrvaEditor::knobArea (int index) noexcept
 void OrvaEditor::drawKnobCap (juce::Graphics& g, float x, float y, float r, float v) const
 {
     const auto a = knobAngle (v);
+    drawKnobSkirt (g, x, y, r, a);
+    drawCapFace (g, x, y, r);
+    drawCapTop (g, x, y, r, a);
+}
+
+juce::Rectangle<float> OrvaEditor::capFaceArea (float x, float y, float r) noexcept
+{
+    // The cap's shadow reaches furthest: 1.2 to the sides, 1.6 below.
+    const auto r2 = 0.8f * r;
+    return juce::Rectangle<float> (x - r2 - 1.2f, y - r2 - 0.4f, 2.0f * (r2 + 1.2f), 2.0f * (r2 + 1.6f)).expanded (1.0f);
+}
+
+void OrvaEditor::drawKnobSkirt (juce::Graphics& g, float x, float y, float r, float a)
+{
     const auto at = [x, y] (float rho, float theta) {
         return juce::Point<float> (x + rho * std::sin (theta), y - rho * std::cos (theta));
-    };
-    const auto line = [&g] (juce::Point<float> p1, juce::Point<float> p2, float thickness) {
-        g.drawLine ({ p1, p2 }, thickness);
     };
 
     // Skirt with its knurling, which turns with the knob.
@@ -49,13 +60,20 @@ void OrvaEditor::drawKnobCap (juce::Graphics& g, float x, float y, float r, floa
         const auto theta = (float) l * 0.015625f * twoPi + a;
         const auto w = std::cos (theta + 2.4f) * 0.5f + 0.5f;
         g.setColour (white.withAlpha (w * (0.22f * w) + 0.05f));
-        line (at (0.81f * r, theta), at (r - 0.8f, theta), 1.1f);
+        g.drawLine ({ at (0.81f * r, theta), at (r - 0.8f, theta) }, 1.1f);
     }
 
     g.setColour (black.withAlpha (0.8f));
     g.drawEllipse (x - r, y - r, 2.0f * r, 2.0f * r, 1.2f);
+}
 
-    // The cap: shadow, face, and the light on it, which stays put while the knob turns.
+void OrvaEditor::drawCapFace (juce::Graphics& g, float x, float y, float r)
+{
+    const auto at = [x, y] (float rho, float theta) {
+        return juce::Point<float> (x + rho * std::sin (theta), y - rho * std::cos (theta));
+    };
+
+    // Shadow, face, and the light on it, which stays put while the knob turns.
     const auto r2 = 0.8f * r;
     g.setColour (black.withAlpha (0.55f));
     g.fillEllipse (x - r2 - 1.2f, y - r2 - 0.4f, 2.0f * (r2 + 1.2f), 2.0f * (r2 + 1.6f));
@@ -69,7 +87,7 @@ void OrvaEditor::drawKnobCap (juce::Graphics& g, float x, float y, float r, floa
         const auto theta = (float) i / 72.0f * twoPi;
         const auto k = std::cos ((theta - 0.7f) * 2.0f);
         g.setColour ((k > 0.0f ? white : black).withAlpha (0.1f * std::abs (k)));
-        line ({ x, y }, at (r2, theta), 2.0f);
+        g.drawLine ({ { x, y }, at (r2, theta) }, 2.0f);
     }
 
     auto ringColour = white;
@@ -80,6 +98,14 @@ void OrvaEditor::drawKnobCap (juce::Graphics& g, float x, float y, float r, floa
         rho += 1.3f;
         ringColour = ((int) (3.7f * rho) % 2 != 0) ? white : black;
     }
+}
+
+void OrvaEditor::drawCapTop (juce::Graphics& g, float x, float y, float r, float a)
+{
+    const auto at = [x, y] (float rho, float theta) {
+        return juce::Point<float> (x + rho * std::sin (theta), y - rho * std::cos (theta));
+    };
+    const auto r2 = 0.8f * r;
 
     {
         juce::Graphics::ScopedSaveState state (g);
@@ -91,7 +117,7 @@ void OrvaEditor::drawKnobCap (juce::Graphics& g, float x, float y, float r, floa
         {
             const auto phi = a + grainOffset[i];
             g.setColour ((i % 2 == 0 ? white : black).withAlpha (0.1f));
-            line (at (0.12f * r2, phi), at (grainLength[i] * r2, phi), 0.7f);
+            g.drawLine ({ at (0.12f * r2, phi), at (grainLength[i] * r2, phi) }, 0.7f);
         }
 
         g.setColour (black.withAlpha (0.18f));
@@ -113,7 +139,7 @@ void OrvaEditor::drawKnobCap (juce::Graphics& g, float x, float y, float r, floa
     const auto p1 = at (0.38f * r2, a), p2 = at (r - 0.5f, a);
     const juce::Point<float> edge (0.5f, 0.8f);
     g.setColour (white.withAlpha (0.35f));
-    line (p1 + edge, p2 + edge, 2.6f);
+    g.drawLine ({ p1 + edge, p2 + edge }, 2.6f);
     g.setColour (juce::Colour (0xff0a0a0c));
-    line (p1, p2, 2.4f);
+    g.drawLine ({ p1, p2 }, 2.4f);
 }

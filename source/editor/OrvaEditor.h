@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "editor/Hit.h"
+#include "editor/PanelLayer.h"
 #include "processor/OrvaProcessor.h"
 
 #include <array>
@@ -98,6 +99,12 @@ public:
     static std::pair<juce::Colour, juce::Colour> lampBody (juce::Colour colour, float level) noexcept;
 
     void drawKnobCap (juce::Graphics&, float x, float y, float r, float v) const;
+    // The three stages of a knob cap: the knurled skirt, the still face of the cap
+    // and what turns on top of it (grain, dimple, rim, pointer); a is the pointer angle.
+    static void drawKnobSkirt (juce::Graphics&, float x, float y, float r, float a);
+    static void drawCapFace (juce::Graphics&, float x, float y, float r);
+    static void drawCapTop (juce::Graphics&, float x, float y, float r, float a);
+    static juce::Rectangle<float> capFaceArea (float x, float y, float r) noexcept;
     void drawLamp (juce::Graphics&, float x, float y, float r, juce::Colour colour, float level) const;
     void drawSeven (juce::Graphics&, juce::Rectangle<float> cell, wchar_t ch, bool dot) const;
     void drawStar (juce::Graphics&, juce::Rectangle<float> cell, wchar_t ch) const;
@@ -106,8 +113,9 @@ private:
     bool powerOn() const;
     void paintBackground (juce::Graphics&);
     void paintPressed (juce::Graphics&) const;
+    void paintKnob (juce::Graphics&, int index, float value);
     void paintLamps (juce::Graphics&, const Look&) const;
-    void paintDisplays (juce::Graphics&, const Look&) const;
+    void paintDisplays (juce::Graphics&, const Look&, juce::Rectangle<float> panelClip);
     void repaintChanges (const Look& before, const Look& after);
     void repaintPanel (juce::Rectangle<float> panelArea);
     void repaintAll();
@@ -133,6 +141,12 @@ private:
     juce::uint32 frameNow = 0;
     Look onScreen;
     juce::RectangleList<int> requested;
+
+    // Pre-drawn pieces: the still faces of the three knob caps, the nine value
+    // windows and the name display.
+    std::array<PanelLayer, 3> knobFaces;
+    std::array<PanelLayer, 9> windowLayers;
+    PanelLayer starLayer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaEditor)
 };
