@@ -92,6 +92,7 @@ void OrvaProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (! tree.isValid())
         return;
 
+    orva::untrusted::removeDuplicateProperties (tree);
     const auto& params = getParameters();
     mendParameterValues (tree, params);
 

@@ -3,8 +3,12 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace orva::untrusted
 {
@@ -114,15 +118,28 @@ bool isPlainReference (const std::string& s, size_t pos)
 }
 
 /** Every element the parser enters, at any depth, starts at a '<' of the
-    text, so counting them bounds its recursion. */
+    text, so counting them bounds its recursion. Processing instructions are
+    allowed only before the root element: inside an element, one followed by
+    text sends the framework's parser into an endless loop (it skips the
+    instruction, meets text, rewinds to the instruction and starts again). */
 bool isSafeToParse (const std::string& s)
 {
     int tags = 0;
+    bool inRoot = false;
 
     for (size_t i = 0; i < s.size(); ++i)
     {
-        if (s[i] == '<' && ++tags > kMaxTags)
-            return false;
+        if (s[i] == '<')
+        {
+            if (++tags > kMaxTags)
+                return false;
+
+            const auto next = i + 1 < s.size() ? s[i + 1] : '\0';
+            if (next == '?' && inRoot)
+                return false;
+            if (next != '?' && next != '!')
+                inRoot = true;
+        }
 
         if (s[i] == '&' && ! isPlainReference (s, i + 1))
             return false;
@@ -143,6 +160,37 @@ std::unique_ptr<juce::XmlElement> parseXml (const void* data, size_t size)
         return {};
 
     return juce::parseXML (juce::String (juce::CharPointer_UTF8 (text.c_str())));
+}
+
+void removeDuplicateProperties (juce::ValueTree& tree)
+{
+    // Identifiers are pooled: one address per name.
+    std::unordered_set<const void*> seen;
+    const auto count = tree.getNumProperties();
+    bool duplicated = false;
+
+    for (int i = 0; i < count && ! duplicated; ++i)
+        duplicated = ! seen.insert (tree.getPropertyName (i).getCharPointer().getAddress()).second;
+
+    if (duplicated)
+    {
+        std::vector<std::pair<juce::Identifier, juce::var>> firsts;
+        seen.clear();
+
+        for (int i = 0; i < count; ++i)
+        {
+            const auto name = tree.getPropertyName (i);
+            if (seen.insert (name.getCharPointer().getAddress()).second)
+                firsts.emplace_back (name, tree.getProperty (name));
+        }
+
+        tree.removeAllProperties (nullptr);
+        for (const auto& [name, value] : firsts)
+            tree.setProperty (name, value, nullptr);
+    }
+
+    for (auto child : tree)
+        removeDuplicateProperties (child);
 }
 
 double textToDouble (const juce::String& text) noexcept
@@ -238,21 +286,10 @@ double textToDouble (const juce::String& text) noexcept
 
 int textToInt (const juce::String& text) noexcept
 {
-    auto s = text.getCharPointer().findEndOfWhitespace();
-    const bool negative = *s == '-';
-    if (negative)
-        ++s;
-
-    uint32_t v = 0;
-    for (;;)
-    {
-        const auto c = s.getAndAdvance();
-        if (c < '0' || c > '9')
-            break;
-        v = v * 10u + (uint32_t) (c - '0');
-    }
-
-    return negative ? (int) (0u - v) : (int) v;
+    // What the framework's conversion does (the C library's decimal reading),
+    // held to the int range instead of wrapping in a platform's own way.
+    const auto v = std::strtoll (text.toRawUTF8(), nullptr, 10);
+    return (int) juce::jlimit<long long> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), v);
 }
 
 double readNumber (const juce::ValueTree& tree, const juce::Identifier& name, double fallback)

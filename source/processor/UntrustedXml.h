@@ -30,14 +30,19 @@ inline constexpr juce::int64 kMaxStoresFileBytes = 1 << 20;
     five predefined ones and character references. */
 std::unique_ptr<juce::XmlElement> parseXml (const void* data, size_t size);
 
+/** Where an element named one attribute twice, keeps only the first, in this
+    tree and below. The framework reads the first of such a pair but writes the
+    last, so without this a restored value would change at the next save. */
+void removeDuplicateProperties (juce::ValueTree& tree);
+
 /** Reads decimal text the way the framework's value conversions do (leading
     blanks, sign, digits, point, exponent; anything else reads as 0), but
     without their arithmetic overflow on absurd exponents. May return NaN or
     infinity when the text spells one. */
 double textToDouble (const juce::String& text) noexcept;
 
-/** The framework's integer reading of text, with wrap-around instead of the
-    signed overflow its "-2147483648" case runs into. */
+/** The framework's integer reading of text (leading blanks, sign, digits),
+    with numbers beyond the int range held at its ends. */
 int textToInt (const juce::String& text) noexcept;
 
 /** Property `name` of `tree` as a number, `fallback` when it is missing. */

@@ -233,6 +233,8 @@ INSTANTIATE_TEST_SUITE_P (Panel, DamagedState, ::testing::Values (
     Damage { "nested just too deep", [] (const juce::MemoryBlock&) { return blockFor (nested (300) + std::string (300 * 4, ' ')); } },
     Damage { "entity from a DTD", [] (const juce::MemoryBlock&) {
         return blockFor ("<!DOCTYPE ORVA9 [<!ENTITY e \"<a>\">]><ORVA9 selected=\"5\">&e;</ORVA9>"); } },
+    Damage { "instruction before text inside an element", [] (const juce::MemoryBlock&) {
+        return blockFor ("<ORVA9 selected=\"5\"><STORES><?x?>text</STORES></ORVA9>"); } },
     Damage { "entity name as markup", [] (const juce::MemoryBlock&) {
         return blockFor ("<ORVA9 selected=\"5\">&<a><a><a>;</ORVA9>"); } }));
 
@@ -392,6 +394,19 @@ TEST_F (PanelTest, MissingStoresKeepTheStoresAndPartialStoresOverwriteOnlyTheirs
     EXPECT_EQ (paneltest::describe (p().stores[3]), "used=1 prog=8 pd=0 decay=1 pdB=125 decayB=3 low=0 high=0 lowB=0 highB=-2");
     for (int n : { 1, 2, 4, 5, 6, 7, 8, 9 })
         EXPECT_NE (before.find (std::to_string (n) + ": " + paneltest::describe (p().stores[(size_t) n])), std::string::npos) << n;
+}
+
+TEST_F (PanelTest, ATwiceNamedAttributeReadsAndSavesAsItsFirst)
+{
+    restore (p(), blockFor ("<ORVA9 selected=\"4\" selected=\"1\"><PARAM id=\"high\" value=\"-6\" value=\"-1\"/></ORVA9>"));
+    EXPECT_EQ (p().selected, 4);
+    EXPECT_EQ (p().param ("high"), -6.0f);
+
+    // The block this unit then writes reads back to the same values.
+    const auto again = stateOf (p());
+    OrvaProcessor other;
+    restore (other, again);
+    EXPECT_EQ (describeState (other), describeState (p()));
 }
 
 TEST_F (PanelTest, BrokenTextInsideAValueStillReads)
