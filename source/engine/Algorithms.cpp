@@ -5,6 +5,7 @@
 
 #include "engine/OrvaEngine.h"
 
+#include "engine/Runs.h"
 #include "engine/SoftClip.h"
 
 #include <algorithm>
@@ -28,23 +29,67 @@ void OrvaEngine::processChorus (const float* inL, const float* inR, float* outL,
     for (size_t k = 0; k < 5; ++k)
         offset[k] = (float) (k + 1) * base;
 
-    for (int i = 0; i < n; ++i)
-    {
-        const auto a0 = inFilter[0].process (inL[i]);
-        const auto a1 = inFilter[1].process (inR[i]);
-        const auto m = 0.5f * (a0 + a1);
+    // The voices have no feedback: a run of the mono input is written to all
+    // five lines first, then each voice reads its whole run. The run stays
+    // short enough that its writes never reach a point still to be read.
+    const auto size = voices[0].mask + 1;
+    const auto longest = (int) (offset[4] + 2.0f * depth + 2.0f) + 3;
+    constexpr int chunk = 256;
+    const auto run = std::max (1, std::min (chunk, size - longest - 1));
 
-        float l = 0.0f, r = 0.0f;
+    alignas (16) float mono[chunk], l[chunk], r[chunk], v[chunk];
+    for (int i0 = 0; i0 < n; i0 += run)
+    {
+        const auto c = std::min (run, n - i0);
+        for (int i = 0; i < c; ++i)
+        {
+            const auto a0 = inFilter[0].process (inL[i0 + i]);
+            const auto a1 = inFilter[1].process (inR[i0 + i]);
+            mono[i] = 0.5f * (a0 + a1);
+        }
+
+        std::fill (l, l + c, 0.0f);
+        std::fill (r, r + c, 0.0f);
         for (size_t k = 0; k < 5; ++k)
         {
-            voices[k].write (m);
-            const auto w = voiceMod[k].process();
-            const auto v = voices[k].tapFrac (offset[k] + (w + 1.0f) * depth + 2.0f);
-            l += (1.0f - pans[k]) * v;
-            r += pans[k] * v;
+            auto& line = voices[k];
+            auto& mod = voiceMod[k];
+            const auto wp0 = line.writePos;
+            for (int i = 0; i < c; ++i)
+                line.write (mono[i]);
+
+            // Sample i reads right after its own write, at writePos wp0 + i + 1.
+            const auto* b = line.buffer.data();
+            const auto mask = line.mask;
+            for (int i = 0; i < c; ++i)
+            {
+                const auto w = mod.process();
+                const auto d = offset[k] + (w + 1.0f) * depth + 2.0f;
+                const auto whole = (int) d;
+                const auto t = d - (float) whole;
+                const auto wp = wp0 + i + 1;
+                const auto p0 = b[(wp - (std::max (whole, 2) - 1)) & mask];
+                const auto p1 = b[(wp - std::max (whole, 1)) & mask];
+                const auto p2 = b[(wp - (whole + 1)) & mask];
+                const auto p3 = b[(wp - (whole + 2)) & mask];
+                const auto c1 = 0.5f * (p2 - p0);
+                const auto c2 = p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3;
+                const auto c3 = 0.5f * (p3 - p0) + 1.5f * (p1 - p2);
+                v[i] = ((c3 * t + c2) * t + c1) * t + p1;
+            }
+            const auto left = 1.0f - pans[k], right = pans[k];
+            for (int i = 0; i < c; ++i)
+            {
+                l[i] += left * v[i];
+                r[i] += right * v[i];
+            }
         }
-        outL[i] = tone[0].process (0.55f * l);
-        outR[i] = tone[1].process (0.55f * r);
+
+        for (int i = 0; i < c; ++i)
+        {
+            outL[i0 + i] = tone[0].process (0.55f * l[i]);
+            outR[i0 + i] = tone[1].process (0.55f * r[i]);
+        }
     }
 }
 
@@ -115,28 +160,71 @@ void OrvaEngine::processMultiTap (const float* inL, const float* inR, float* out
 
     const bool diffuseRight = type == 7 || type == 16;
 
-    for (int i = 0; i < n; ++i)
-    {
-        const auto a0 = inFilter[0].process (inL[i]);
-        const auto a1 = inFilter[1].process (inR[i]);
-        tapLine.write (0.5f * (a0 + a1));
+    // The taps only read the past, so a run of samples is written to the
+    // line first and each tap then adds its contribution to the whole run;
+    // every sample still sums its taps in order. The run stays short enough
+    // that its writes never reach a position a tap of the run still reads.
+    int longest = 0;
+    for (auto d : delay)
+        longest = std::max (longest, d);
+    constexpr int chunk = 256;
+    const auto size = tapLine.mask + 1;
+    const auto run = std::max (1, std::min (chunk, size - longest - 1));
 
-        float l = 0.0f, r = 0.0f;
+    alignas (16) float sumL[chunk], sumR[chunk];
+    for (int i0 = 0; i0 < n; i0 += run)
+    {
+        const auto c = std::min (run, n - i0);
+        const auto wp0 = tapLine.writePos;
+        for (int i = 0; i < c; ++i)
+        {
+            const auto a0 = inFilter[0].process (inL[i0 + i]);
+            const auto a1 = inFilter[1].process (inR[i0 + i]);
+            tapLine.write (0.5f * (a0 + a1));
+        }
+
+        std::fill (sumL, sumL + c, 0.0f);
+        std::fill (sumR, sumR + c, 0.0f);
+        const auto* b = tapLine.buffer.data();
         for (size_t j = 0; j < (size_t) numTaps; ++j)
         {
-            const auto v = tapLine.tap (delay[j]);
-            l += taps.gainL[j] * v;
-            r += taps.gainR[j] * v;
+            const auto gl = taps.gainL[j], gr = taps.gainR[j];
+            // Sample i reads tap (d) just after its own write.
+            auto start = (wp0 + 1 - delay[j]) & tapLine.mask;
+            int done = 0;
+            while (done < c)
+            {
+                const auto len = std::min (c - done, size - start);
+                const float* __restrict src = b + start;
+                float* __restrict l = sumL + done;
+                float* __restrict r = sumR + done;
+                for (int i = 0; i < len; ++i)
+                {
+                    l[i] += gl * src[i];
+                    r[i] += gr * src[i];
+                }
+                done += len;
+                start = 0;
+            }
         }
-        l *= 0.34641019f;
-        r *= 0.34641019f;
 
-        l = diffusers[0][2].process (diffusers[0][0].process (l));
+        for (int i = 0; i < c; ++i)
+        {
+            sumL[i] *= 0.34641019f;
+            sumR[i] *= 0.34641019f;
+        }
+        allpassRun (diffusers[0][0], sumL, c);
+        allpassRun (diffusers[0][2], sumL, c);
         if (diffuseRight)
-            r = diffusers[1][2].process (diffusers[1][0].process (r));
-
-        outL[i] = tone[0].process (l);
-        outR[i] = tone[1].process (r);
+        {
+            allpassRun (diffusers[1][0], sumR, c);
+            allpassRun (diffusers[1][2], sumR, c);
+        }
+        for (int i = 0; i < c; ++i)
+        {
+            outL[i0 + i] = tone[0].process (sumL[i]);
+            outR[i0 + i] = tone[1].process (sumR[i]);
+        }
     }
 }
 

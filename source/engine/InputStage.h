@@ -1,6 +1,14 @@
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <emmintrin.h>
+ #define ORVA_HAS_SSE2 1
+#endif
 
 namespace orva
 {
@@ -22,23 +30,90 @@ inline float levelGain (float v) noexcept
     down to 2^-14), rounding halfway cases away from zero.
 
     A NaN sample is taken as silence: passed on, it would circulate in the
-    feedback lines for ever. An infinity still clips to full scale. */
+    feedback lines for ever. An infinity still clips to full scale.
+
+    The step is found from the exponent bits, so the same arithmetic runs
+    four samples at a time in convertBlock(). */
 inline float convert (float x) noexcept
 {
     if (std::isnan (x))
-        return 0.0f;
-    if (x < -1.0f)
-        return -1.0f;
-    if (x > 1.0f)
-        return 1.0f;
-
-    const auto a = std::abs (x);
-    const auto scale = a >= 0.5f ? 2048.0f : a >= 0.25f ? 4096.0f : a >= 0.125f ? 8192.0f : 16384.0f;
-    const auto y = a * scale;      // exact: scale is a power of two, y <= 2048
-    const auto whole = (int) y;
-    const auto r = (float) whole + (y - (float) whole >= 0.5f ? 1.0f : 0.0f);
-    const auto q = r / scale;
-    return x < 0.0f ? -q : q;
+        x = 0.0f;
+    const auto c = std::min (std::max (x, -1.0f), 1.0f);
+    const auto a = std::abs (c);
+    const auto e = (int) (std::bit_cast<uint32_t> (a) >> 23); // 126 on [0.5, 1)
+    const auto shift = std::clamp (126 - e, 0, 3);
+    const auto scale = std::bit_cast<float> ((uint32_t) (138 + shift) << 23); // 2^(11 + shift)
+    const auto inverse = std::bit_cast<float> ((uint32_t) (116 - shift) << 23);
+    const auto y = a * scale; // exact, at most 2048
+    const auto whole = (float) (int) y;
+    const auto r = whole + (y - whole >= 0.5f ? 1.0f : 0.0f);
+    return std::copysign (r * inverse, c);
 }
 
+/** convert() over a block, in place. */
+inline void convertBlock (float* x, int n) noexcept
+{
+    int i = 0;
+#if ORVA_HAS_SSE2
+    const auto signMask = _mm_set1_ps (-0.0f);
+    const auto one = _mm_set1_ps (1.0f);
+    const auto minusOne = _mm_set1_ps (-1.0f);
+    const auto half = _mm_set1_ps (0.5f);
+    const auto zero = _mm_setzero_si128();
+    const auto three = _mm_set1_epi32 (3);
+    for (; i + 4 <= n; i += 4)
+    {
+        auto v = _mm_loadu_ps (x + i);
+        v = _mm_and_ps (v, _mm_cmpord_ps (v, v)); // NaN -> 0
+        v = _mm_min_ps (_mm_max_ps (v, minusOne), one);
+        const auto sign = _mm_and_ps (v, signMask);
+        const auto a = _mm_andnot_ps (signMask, v);
+
+        auto shift = _mm_sub_epi32 (_mm_set1_epi32 (126), _mm_srli_epi32 (_mm_castps_si128 (a), 23));
+        shift = _mm_and_si128 (shift, _mm_cmpgt_epi32 (shift, zero));
+        const auto big = _mm_cmpgt_epi32 (shift, three);
+        shift = _mm_or_si128 (_mm_andnot_si128 (big, shift), _mm_and_si128 (big, three));
+
+        const auto scale = _mm_castsi128_ps (_mm_slli_epi32 (_mm_add_epi32 (shift, _mm_set1_epi32 (138)), 23));
+        const auto inverse = _mm_castsi128_ps (_mm_slli_epi32 (_mm_sub_epi32 (_mm_set1_epi32 (116), shift), 23));
+        const auto y = _mm_mul_ps (a, scale);
+        const auto whole = _mm_cvtepi32_ps (_mm_cvttps_epi32 (y));
+        const auto up = _mm_and_ps (_mm_cmpge_ps (_mm_sub_ps (y, whole), half), one);
+        const auto q = _mm_mul_ps (_mm_add_ps (whole, up), inverse);
+        _mm_storeu_ps (x + i, _mm_or_ps (q, sign));
+    }
+#endif
+    for (; i < n; ++i)
+        x[i] = convert (x[i]);
+}
+
+} // namespace orva
+
+namespace orva
+{
+/** Largest magnitude in two channels; NaN samples are passed over. */
+inline float blockPeak (const float* l, const float* r, int n) noexcept
+{
+    float peak = 0.0f;
+    int i = 0;
+#if ORVA_HAS_SSE2
+    const auto signMask = _mm_set1_ps (-0.0f);
+    auto m = _mm_setzero_ps();
+    for (; i + 4 <= n; i += 4)
+    {
+        m = _mm_max_ps (_mm_andnot_ps (signMask, _mm_loadu_ps (l + i)), m);
+        m = _mm_max_ps (_mm_andnot_ps (signMask, _mm_loadu_ps (r + i)), m);
+    }
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, m);
+    for (auto v : lanes)
+        peak = v > peak ? v : peak;
+#endif
+    for (; i < n; ++i)
+    {
+        const auto a = std::max (std::abs (l[i]), std::abs (r[i]));
+        peak = a > peak ? a : peak;
+    }
+    return peak;
+}
 } // namespace orva

@@ -319,19 +319,19 @@ void OrvaEngine::outputStage (float* left, float* right, int n) noexcept
         trimGain = std::pow (10.0f, trimDb[std::clamp (type, 0, 17)] / 20.0f);
     }
 
+    // Both channels in one pass: two independent filter chains keep the
+    // processor busy.
     const auto t = trimGain;
+    auto& fl = outFilter[0];
+    auto& fr = outFilter[1];
     bool over = false;
-    float* ch[2] = { left, right };
-    for (size_t c = 0; c < 2; ++c)
+    for (int i = 0; i < n; ++i)
     {
-        auto& f = outFilter[c];
-        auto* x = ch[c];
-        for (int i = 0; i < n; ++i)
-        {
-            const auto y = f.process (x[i] * t);
-            over = over || std::abs (y) > 0.98f;
-            x[i] = mx::softClip (y, 0.9f, 0.1f);
-        }
+        const auto yl = fl.process (left[i] * t);
+        const auto yr = fr.process (right[i] * t);
+        over = over || std::abs (yl) > 0.98f || std::abs (yr) > 0.98f;
+        left[i] = mx::softClip (yl, 0.9f, 0.1f);
+        right[i] = mx::softClip (yr, 0.9f, 0.1f);
     }
     if (over)
         clipped = true;

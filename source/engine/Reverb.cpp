@@ -6,6 +6,8 @@
 #include "engine/OrvaEngine.h"
 
 #include "engine/SoftClip.h"
+#include "engine/InputStage.h" // ORVA_HAS_SSE2
+#include "engine/Runs.h"
 
 #include <cmath>
 
@@ -41,6 +43,258 @@ struct HadamardTable
 
 constexpr HadamardTable hadamard;
 constexpr float orthoScale = 0.35355338f; // 1/sqrt(8)
+
+
+/** The eight reverb lines side by side, one lane per line; every lane does
+    exactly the arithmetic of its own line. */
+struct Lanes
+{
+    alignas (16) float lineDelay[8], dampState[8], crossState[8], dampCoef[8], crossCoef[8], gainLow[8], gainHigh[8];
+    alignas (16) float lfoValue[8], lfoStep[8];
+    alignas (16) int lfoCount[8];
+    int lineLen[8];
+    float* data[8];
+    mx::RandomLfo* mods;
+    float depth;
+
+    /** The modulators whose segment ends draw their next target. */
+    void refresh (size_t k) noexcept
+    {
+        auto& m = mods[k];
+        m.seed = mx::Lcg::next (m.seed);
+        m.target = mx::Lcg::toBipolar (m.seed);
+        lfoCount[k] = m.period;
+        lfoStep[k] = (m.target - lfoValue[k]) / (float) m.period;
+    }
+};
+
+/** One sample of the lines: read (all before any write), filter, mix, limit,
+    write. Leaves the line outputs in o. */
+[[maybe_unused]] void linesScalar (Lanes& ln, bool modulated, int wp, int mask, float in0, float in1, float* o) noexcept
+{
+    alignas (16) float v[8];
+    if (modulated)
+    {
+        for (size_t k = 0; k < 8; ++k)
+            if (--ln.lfoCount[k] < 1)
+                ln.refresh (k);
+
+        for (size_t k = 0; k < 8; ++k)
+        {
+            ln.lfoValue[k] += ln.lfoStep[k];
+            const auto d = ln.lineDelay[k] - ln.lfoValue[k] * ln.depth;
+            const auto w = (int) d;
+            const auto t = d - (float) w;
+            const auto* b = ln.data[k];
+            const auto p0 = b[(wp - (std::max (w, 2) - 1)) & mask];
+            const auto p1 = b[(wp - std::max (w, 1)) & mask];
+            const auto p2 = b[(wp - (w + 1)) & mask];
+            const auto p3 = b[(wp - (w + 2)) & mask];
+            const auto c1 = 0.5f * (p2 - p0);
+            const auto c2 = p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3;
+            const auto c3 = 0.5f * (p3 - p0) + 1.5f * (p1 - p2);
+            v[k] = ((c3 * t + c2) * t + c1) * t + p1;
+        }
+    }
+    else
+    {
+        for (size_t k = 0; k < 8; ++k)
+            v[k] = ln.data[k][(wp - ln.lineLen[k]) & mask];
+    }
+
+    for (size_t k = 0; k < 8; ++k)
+    {
+        const auto lp = v[k] + ln.dampCoef[k] * (ln.dampState[k] - v[k]);
+        ln.dampState[k] = lp;
+        const auto lo = lp + ln.crossCoef[k] * (ln.crossState[k] - lp);
+        ln.crossState[k] = lo;
+        o[k] = (lp - lo) * ln.gainHigh[k] + lo * ln.gainLow[k];
+    }
+
+    float mix[8] = {};
+    for (size_t j = 0; j < 8; ++j)
+        for (size_t k = 0; k < 8; ++k)
+            mix[k] += hadamard.h[k][j] * o[j];
+
+    for (size_t k = 0; k < 8; ++k)
+        ln.data[k][wp] = mx::softClip (((k & 1) == 0 ? in0 : in1) + orthoScale * mix[k], 0.8f, 0.2f);
+}
+
+#if ORVA_HAS_SSE2
+/** Sign masks of the Hadamard columns, lanes 0..3 and 4..7. */
+struct HadamardSigns
+{
+    alignas (16) uint32_t bits[8][8];
+    HadamardSigns() noexcept
+    {
+        for (int j = 0; j < 8; ++j)
+            for (int k = 0; k < 8; ++k)
+                bits[j][k] = hadamard.h[k][j] < 0.0f ? 0x80000000u : 0u;
+    }
+};
+const HadamardSigns hadamardSigns;
+
+template <int J>
+inline __m128 lane (__m128 v) noexcept
+{
+    return _mm_shuffle_ps (v, v, _MM_SHUFFLE (J, J, J, J));
+}
+
+/** Four neighbouring samples of a line, oldest first: delays w+2 .. w-1. */
+inline __m128 fourBack (const float* b, int wp, int w, int mask) noexcept
+{
+    const auto base = (wp - (w + 2)) & mask;
+    if (base + 3 <= mask)
+        return _mm_loadu_ps (b + base);
+    return _mm_setr_ps (b[base], b[(base + 1) & mask], b[(base + 2) & mask], b[(base + 3) & mask]);
+}
+
+/** linesScalar() four lines at a time: the same operations in the same
+    order on each lane, so the result is the same to the bit. Sums of the
+    Hadamard product keep their column order; a sign flip replaces the
+    multiplication by -1. */
+inline void readLinesSse (Lanes& ln, bool modulated, int wp, int mask, float* out) noexcept
+{
+    __m128 v0, v1;
+    alignas (16) int w[8];
+    bool cubic = modulated;
+    if (modulated)
+    {
+        const auto one = _mm_set1_epi32 (1);
+        auto n0 = _mm_sub_epi32 (_mm_load_si128 ((const __m128i*) ln.lfoCount), one);
+        auto n1 = _mm_sub_epi32 (_mm_load_si128 ((const __m128i*) (ln.lfoCount + 4)), one);
+        _mm_store_si128 ((__m128i*) ln.lfoCount, n0);
+        _mm_store_si128 ((__m128i*) (ln.lfoCount + 4), n1);
+        if (_mm_movemask_ps (_mm_castsi128_ps (_mm_or_si128 (_mm_cmplt_epi32 (n0, one), _mm_cmplt_epi32 (n1, one)))) != 0)
+            for (size_t k = 0; k < 8; ++k)
+                if (ln.lfoCount[k] < 1)
+                    ln.refresh (k);
+
+        const auto depth = _mm_set1_ps (ln.depth);
+        const auto val0 = _mm_add_ps (_mm_load_ps (ln.lfoValue), _mm_load_ps (ln.lfoStep));
+        const auto val1 = _mm_add_ps (_mm_load_ps (ln.lfoValue + 4), _mm_load_ps (ln.lfoStep + 4));
+        _mm_store_ps (ln.lfoValue, val0);
+        _mm_store_ps (ln.lfoValue + 4, val1);
+        const auto d0 = _mm_sub_ps (_mm_load_ps (ln.lineDelay), _mm_mul_ps (val0, depth));
+        const auto d1 = _mm_sub_ps (_mm_load_ps (ln.lineDelay + 4), _mm_mul_ps (val1, depth));
+        const auto w0 = _mm_cvttps_epi32 (d0);
+        const auto w1 = _mm_cvttps_epi32 (d1);
+        _mm_store_si128 ((__m128i*) w, w0);
+        _mm_store_si128 ((__m128i*) (w + 4), w1);
+        const auto t0 = _mm_sub_ps (d0, _mm_cvtepi32_ps (w0));
+        const auto t1 = _mm_sub_ps (d1, _mm_cvtepi32_ps (w1));
+
+        // Below two samples the read clamps its newest points; the lines are
+        // far longer than their modulation, but keep the exact rule anyway.
+        const auto two = _mm_set1_epi32 (2);
+        if (_mm_movemask_ps (_mm_castsi128_ps (_mm_or_si128 (_mm_cmplt_epi32 (w0, two), _mm_cmplt_epi32 (w1, two)))) != 0)
+            cubic = false;
+
+        if (cubic)
+        {
+            auto q0 = fourBack (ln.data[0], wp, w[0], mask), q1 = fourBack (ln.data[1], wp, w[1], mask);
+            auto q2 = fourBack (ln.data[2], wp, w[2], mask), q3 = fourBack (ln.data[3], wp, w[3], mask);
+            _MM_TRANSPOSE4_PS (q0, q1, q2, q3); // q0 = p3 ... q3 = p0
+            auto r0 = fourBack (ln.data[4], wp, w[4], mask), r1 = fourBack (ln.data[5], wp, w[5], mask);
+            auto r2 = fourBack (ln.data[6], wp, w[6], mask), r3 = fourBack (ln.data[7], wp, w[7], mask);
+            _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+
+            auto cubicRead = [] (__m128 p0, __m128 p1, __m128 p2, __m128 p3, __m128 t) {
+                const auto half = _mm_set1_ps (0.5f);
+                const auto k1 = _mm_mul_ps (half, _mm_sub_ps (p2, p0));
+                const auto k2 = _mm_sub_ps (_mm_add_ps (_mm_sub_ps (p0, _mm_mul_ps (_mm_set1_ps (2.5f), p1)), _mm_mul_ps (_mm_set1_ps (2.0f), p2)),
+                                            _mm_mul_ps (half, p3));
+                const auto k3 = _mm_add_ps (_mm_mul_ps (half, _mm_sub_ps (p3, p0)), _mm_mul_ps (_mm_set1_ps (1.5f), _mm_sub_ps (p1, p2)));
+                return _mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (k3, t), k2), t), k1), t), p1);
+            };
+            v0 = cubicRead (q3, q2, q1, q0, t0);
+            v1 = cubicRead (r3, r2, r1, r0, t1);
+        }
+        else
+        {
+            // Exact clamped reads, lane by lane.
+            alignas (16) float t[8], v[8];
+            _mm_store_ps (t, t0);
+            _mm_store_ps (t + 4, t1);
+            for (size_t k = 0; k < 8; ++k)
+            {
+                const auto* b = ln.data[k];
+                const auto p0 = b[(wp - (std::max (w[k], 2) - 1)) & mask];
+                const auto p1 = b[(wp - std::max (w[k], 1)) & mask];
+                const auto p2 = b[(wp - (w[k] + 1)) & mask];
+                const auto p3 = b[(wp - (w[k] + 2)) & mask];
+                const auto c1 = 0.5f * (p2 - p0);
+                const auto c2 = p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3;
+                const auto c3 = 0.5f * (p3 - p0) + 1.5f * (p1 - p2);
+                v[k] = ((c3 * t[k] + c2) * t[k] + c1) * t[k] + p1;
+            }
+            v0 = _mm_load_ps (v);
+            v1 = _mm_load_ps (v + 4);
+        }
+    }
+    else
+    {
+        const auto at = [&] (size_t k) { return ln.data[k][(wp - ln.lineLen[k]) & mask]; };
+        v0 = _mm_setr_ps (at (0), at (1), at (2), at (3));
+        v1 = _mm_setr_ps (at (4), at (5), at (6), at (7));
+    }
+    _mm_store_ps (out, v0);
+    _mm_store_ps (out + 4, v1);
+}
+
+/** The rest of one sample of the lines, from their outputs v read before:
+    filters, Hadamard mix, limiter, write. */
+inline void mixLinesSse (Lanes& ln, int wp, const float* v, float in0, float in1, float* o) noexcept
+{
+    const auto v0 = _mm_load_ps (v);
+    const auto v1 = _mm_load_ps (v + 4);
+
+    // Damping and the two-band decay.
+    auto filter = [&] (__m128 x, size_t at) {
+        const auto ds = _mm_load_ps (ln.dampState + at);
+        const auto lp = _mm_add_ps (x, _mm_mul_ps (_mm_load_ps (ln.dampCoef + at), _mm_sub_ps (ds, x)));
+        _mm_store_ps (ln.dampState + at, lp);
+        const auto cs = _mm_load_ps (ln.crossState + at);
+        const auto lo = _mm_add_ps (lp, _mm_mul_ps (_mm_load_ps (ln.crossCoef + at), _mm_sub_ps (cs, lp)));
+        _mm_store_ps (ln.crossState + at, lo);
+        return _mm_add_ps (_mm_mul_ps (_mm_sub_ps (lp, lo), _mm_load_ps (ln.gainHigh + at)), _mm_mul_ps (lo, _mm_load_ps (ln.gainLow + at)));
+    };
+    const auto o0 = filter (v0, 0);
+    const auto o1 = filter (v1, 4);
+    _mm_store_ps (o, o0);
+    _mm_store_ps (o + 4, o1);
+
+    auto m0 = _mm_setzero_ps(), m1 = _mm_setzero_ps();
+    auto column = [&] (__m128 b, int j) {
+        m0 = _mm_add_ps (m0, _mm_xor_ps (b, _mm_load_ps ((const float*) hadamardSigns.bits[j])));
+        m1 = _mm_add_ps (m1, _mm_xor_ps (b, _mm_load_ps ((const float*) hadamardSigns.bits[j] + 4)));
+    };
+    column (lane<0> (o0), 0);
+    column (lane<1> (o0), 1);
+    column (lane<2> (o0), 2);
+    column (lane<3> (o0), 3);
+    column (lane<0> (o1), 4);
+    column (lane<1> (o1), 5);
+    column (lane<2> (o1), 6);
+    column (lane<3> (o1), 7);
+
+    const auto in = _mm_setr_ps (in0, in1, in0, in1);
+    const auto ortho = _mm_set1_ps (orthoScale);
+    const auto s0 = _mm_add_ps (in, _mm_mul_ps (ortho, m0));
+    const auto s1 = _mm_add_ps (in, _mm_mul_ps (ortho, m1));
+
+    alignas (16) float s[8];
+    _mm_store_ps (s, s0);
+    _mm_store_ps (s + 4, s1);
+    const auto signMask = _mm_set1_ps (-0.0f);
+    const auto knee = _mm_set1_ps (0.8f);
+    if (_mm_movemask_ps (_mm_or_ps (_mm_cmpge_ps (_mm_andnot_ps (signMask, s0), knee), _mm_cmpge_ps (_mm_andnot_ps (signMask, s1), knee))) != 0)
+        for (auto& x : s)
+            x = mx::softClip (x, 0.8f, 0.2f);
+    for (size_t k = 0; k < 8; ++k)
+        ln.data[k][wp] = s[k];
+}
+#endif
 } // namespace
 
 void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
@@ -106,90 +360,129 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
         erR[j] = erPan[j];
     }
 
-    float lineDelay[8];
-    for (size_t k = 0; k < 8; ++k)
-        lineDelay[k] = (float) lineLen[k] - modDepth;
-
-    float dampState[8], crossState[8], dampCoef[8], crossCoef[8], gainLow[8], gainHigh[8];
+    Lanes ln;
     for (size_t k = 0; k < 8; ++k)
     {
+        ln.lineDelay[k] = (float) lineLen[k] - modDepth;
         const auto& f = lineFilters[k];
-        dampState[k] = f.dampState;
-        crossState[k] = f.crossState;
-        dampCoef[k] = f.dampCoef;
-        crossCoef[k] = f.crossCoef;
-        gainLow[k] = f.gainLow;
-        gainHigh[k] = f.gainHigh;
+        ln.dampState[k] = f.dampState;
+        ln.crossState[k] = f.crossState;
+        ln.dampCoef[k] = f.dampCoef;
+        ln.crossCoef[k] = f.crossCoef;
+        ln.gainLow[k] = f.gainLow;
+        ln.gainHigh[k] = f.gainHigh;
+        ln.lfoValue[k] = lineMod[k].value;
+        ln.lfoStep[k] = lineMod[k].step;
+        ln.lfoCount[k] = lineMod[k].countdown;
+        ln.lineLen[k] = lineLen[k];
+        ln.data[k] = lines[k].buffer.data();
     }
+    ln.mods = lineMod.data();
+    ln.depth = modDepth;
 
+    // All eight lines share one size and advance together.
+    const auto mask = lines[0].mask;
+    auto wp = lines[0].writePos;
     const bool modulated = modDepth > 0.0f;
-    const auto depth = modDepth;
 
-    for (int i = 0; i < n; ++i)
+    // Everything ahead of the lines depends only on the input, so it runs a
+    // chunk at a time, stage by stage; the lines then run sample by sample.
+    // Each stage does per sample exactly what it would do interleaved.
+    constexpr int chunk = 256;
+    alignas (16) float u[2][chunk], el[chunk], er[chunk];
+#if ORVA_HAS_SSE2
+    alignas (16) float reads[chunk][8];
+    // The nearest point a cubic read touches lies floor(len - 2 depth) - 1
+    // samples back.
+    int ahead = chunk;
+    for (auto len : lineLen)
+        ahead = std::min (ahead, (int) ((float) len - 2.0f * modDepth) - 2);
+    ahead = std::max (ahead, 1);
+#endif
+    for (int i0 = 0; i0 < n; i0 += chunk)
     {
-        const auto a0 = inFilter[0].process (inL[i]);
-        const auto a1 = inFilter[1].process (inR[i]);
-        pre[0].write (a0 * g);
-        pre[1].write (a1 * g);
+        const auto c = std::min (chunk, n - i0);
+        const int wp0[2] = { pre[0].writePos, pre[1].writePos };
 
-        float el = 0.0f, er = 0.0f;
+        for (int i = 0; i < c; ++i)
+        {
+            pre[0].write (inFilter[0].process (inL[i0 + i]) * g);
+            pre[1].write (inFilter[1].process (inR[i0 + i]) * g);
+        }
+
+        std::fill (el, el + c, 0.0f);
+        std::fill (er, er + c, 0.0f);
         if (hasEr)
         {
             for (size_t j = 0; j < 14; ++j)
             {
-                const auto v = pre[j & 1].tap (erTap[j]) * erGain[j];
-                el += erL[j] * v;
-                er += erR[j] * v;
+                const auto& line = pre[j & 1];
+                const auto* b = line.buffer.data();
+                const auto gain = erGain[j], left = erL[j], right = erR[j];
+                pieces (wp0[j & 1] + 1 - erTap[j], c, line.mask, [&] (int off, int at, int len) {
+                    const float* __restrict src = b + at;
+                    float* __restrict l = el + off;
+                    float* __restrict r = er + off;
+                    for (int i = 0; i < len; ++i)
+                    {
+                        const auto v = src[i] * gain;
+                        l[i] += left * v;
+                        r[i] += right * v;
+                    }
+                });
             }
         }
 
-        auto u0 = pre[0].tapFrac (p);
-        auto u1 = pre[1].tapFrac (p);
-        for (auto& ap : diffusers[0])
-            u0 = ap.process (u0);
-        for (auto& ap : diffusers[1])
-            u1 = ap.process (u1);
-
-        float o[8];
-        for (size_t k = 0; k < 8; ++k)
+        for (size_t ch = 0; ch < 2; ++ch)
         {
-            float v;
-            if (modulated)
-            {
-                const auto w = lineMod[k].process();
-                v = lines[k].tapFrac (lineDelay[k] - w * depth);
-            }
-            else
-            {
-                v = lines[k].tap (lineLen[k]);
-            }
-
-            const auto lp = v + dampCoef[k] * (dampState[k] - v);
-            dampState[k] = lp;
-            const auto lo = lp + crossCoef[k] * (crossState[k] - lp);
-            crossState[k] = lo;
-            o[k] = (lp - lo) * gainHigh[k] + lo * gainLow[k];
+            tapFracRun (pre[ch], wp0[ch], p, u[ch], c);
+            for (auto& ap : diffusers[ch])
+                allpassRun (ap, u[ch], c);
         }
 
-        float mix[8];
-        for (size_t k = 0; k < 8; ++k)
-            mix[k] = 0.0f;
-        for (size_t j = 0; j < 8; ++j)
-            for (size_t k = 0; k < 8; ++k)
-                mix[k] += hadamard.h[k][j] * o[j];
+#if ORVA_HAS_SSE2
+        // A line is read at least `ahead` samples back, so the reads of that
+        // many samples only see what earlier samples wrote: do them first,
+        // then filter, mix and write sample by sample.
+        for (int s0 = 0; s0 < c; s0 += ahead)
+        {
+            const auto len = std::min (ahead, c - s0);
+            for (int i = 0; i < len; ++i)
+                readLinesSse (ln, modulated, (wp + i) & mask, mask, reads[i]);
 
-        const float in[2] = { u0 * feed, u1 * feed };
-        for (size_t k = 0; k < 8; ++k)
-            lines[k].write (mx::softClip (in[k & 1] + orthoScale * mix[k], 0.8f, 0.2f));
-
-        outL[i] = ((o[1] + o[5]) * 0.6f + (o[0] - o[2] + o[4] - o[6])) * 0.5f * 1.3f + el;
-        outR[i] = ((o[1] - o[3] + o[5] - o[7]) + (o[2] + o[6]) * 0.6f) * 0.5f * 1.3f + er;
+            for (int i = 0; i < len; ++i)
+            {
+                alignas (16) float o[8];
+                const auto at = s0 + i;
+                mixLinesSse (ln, wp, reads[i], u[0][at] * feed, u[1][at] * feed, o);
+                wp = (wp + 1) & mask;
+                outL[i0 + at] = ((o[1] + o[5]) * 0.6f + (o[0] - o[2] + o[4] - o[6])) * 0.5f * 1.3f + el[at];
+                outR[i0 + at] = ((o[1] - o[3] + o[5] - o[7]) + (o[2] + o[6]) * 0.6f) * 0.5f * 1.3f + er[at];
+            }
+        }
+#else
+        for (int i = 0; i < c; ++i)
+        {
+            alignas (16) float o[8];
+            linesScalar (ln, modulated, wp, mask, u[0][i] * feed, u[1][i] * feed, o);
+            wp = (wp + 1) & mask;
+            outL[i0 + i] = ((o[1] + o[5]) * 0.6f + (o[0] - o[2] + o[4] - o[6])) * 0.5f * 1.3f + el[i];
+            outR[i0 + i] = ((o[1] - o[3] + o[5] - o[7]) + (o[2] + o[6]) * 0.6f) * 0.5f * 1.3f + er[i];
+        }
+#endif
     }
 
     for (size_t k = 0; k < 8; ++k)
     {
-        lineFilters[k].dampState = dampState[k];
-        lineFilters[k].crossState = crossState[k];
+        lineFilters[k].dampState = ln.dampState[k];
+        lineFilters[k].crossState = ln.crossState[k];
+        lines[k].writePos = wp;
+        if (modulated)
+        {
+            lineMod[k].value = ln.lfoValue[k];
+            lineMod[k].step = ln.lfoStep[k];
+            lineMod[k].countdown = ln.lfoCount[k];
+        }
     }
 }
 

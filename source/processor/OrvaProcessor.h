@@ -125,6 +125,12 @@ public:
     bool poweredDown = false;
     std::atomic<bool> clearRequest { false };
 
+    // Last results of the level law and of the mix law, so that a block whose
+    // knobs did not move skips their pow, sin and cos.
+    struct LevelMemo { float position = -1.0f, gain = 0.0f; };
+    LevelMemo inMemo, outMemo;
+    float mixMemo = -1.0f, mixDry = 1.0f, mixWet = 0.0f;
+
     std::atomic<float>* rawProgram = nullptr;
     std::atomic<float>* rawPredelay = nullptr;
     std::atomic<float>* rawDecay = nullptr;

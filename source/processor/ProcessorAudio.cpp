@@ -101,8 +101,13 @@ void OrvaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
         dsp.update (p); // the old program runs on with the new values until the switch
     }
 
-    inGain.setTarget (orva::levelGain (rawIn->load()));
-    outGain.setTarget (orva::levelGain (rawOut->load()));
+    auto level = [] (LevelMemo& memo, float position) {
+        if (! juce::exactlyEqual (position, memo.position))
+            memo = { position, orva::levelGain (position) };
+        return memo.gain;
+    };
+    inGain.setTarget (level (inMemo, rawIn->load()));
+    outGain.setTarget (level (outMemo, rawOut->load()));
     mixAmount.setTarget (rawMix->load() / 100.0f);
 
     auto* dryL = buffer.getWritePointer (0);
@@ -111,16 +116,27 @@ void OrvaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     auto* wetR = wet.getWritePointer (1);
 
     // Input level and the converter model.
-    float peak = 0.0f;
-    for (int i = 0; i < n; ++i)
+    if (inGain.isSmoothing())
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const auto g = inGain.next();
+            wetL[i] = dryL[i] * g;
+            wetR[i] = dryR[i] * g;
+        }
+    }
+    else
     {
         const auto g = inGain.next();
-        const auto l = dryL[i] * g;
-        const auto r = dryR[i] * g;
-        peak = std::max (peak, std::max (std::abs (l), std::abs (r)));
-        wetL[i] = orva::convert (l);
-        wetR[i] = orva::convert (r);
+        for (int i = 0; i < n; ++i)
+        {
+            wetL[i] = dryL[i] * g;
+            wetR[i] = dryR[i] * g;
+        }
     }
+    const auto peak = orva::blockPeak (wetL, wetR, n);
+    orva::convertBlock (wetL, n);
+    orva::convertBlock (wetR, n);
 
     const auto held = peakLevel.load();
     peakLevel.exchange (std::max (held, peak));
@@ -190,8 +206,14 @@ void OrvaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
         // At rest every sample would compute the same sine and cosine.
         const auto m = mixAmount.next();
         const auto go = outGain.next();
-        const auto cd = std::cos (m * halfPi);
-        const auto sw = std::sin (m * halfPi);
+        if (! juce::exactlyEqual (m, mixMemo))
+        {
+            mixMemo = m;
+            mixDry = std::cos (m * halfPi);
+            mixWet = std::sin (m * halfPi);
+        }
+        const auto cd = mixDry;
+        const auto sw = mixWet;
         for (int i = 0; i < n; ++i)
         {
             const auto r = (dryR[i] * cd + wetR[i] * sw) * go;

@@ -7,6 +7,7 @@
 #include "engine/FrameFixture.h"
 #include "engine/InputStage.h"
 
+#include <bit>
 #include <cmath>
 
 using frametest::Unit;
@@ -242,4 +243,26 @@ TEST (BlockFrame, SmoothersRampUpFromSilenceAfterTheFirstPreparation)
     u.prepare();
     const auto again = u.run (constant (512, 0.5f), constant (512, 0.5f)).first;
     EXPECT_EQ (again.front(), 0.5f);
+}
+
+TEST (Converter, BlockFormMatchesSampleForm)
+{
+    auto values = enginetest::noise (4001, 17u, 1.3f);
+    const float special[] = { 0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 0.25f, 0.125f, 0.12499999f, 0.24999999f, 0.49999997f,
+                              1e-30f, -1e-30f, 3.0e-5f, INFINITY, -INFINITY, NAN, 1.0000001f, 0.99999994f };
+    values.insert (values.begin(), std::begin (special), std::end (special));
+    auto block = values;
+    orva::convertBlock (block.data(), (int) block.size());
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        const auto one = orva::convert (values[i]);
+        ASSERT_EQ (std::bit_cast<uint32_t> (block[i]), std::bit_cast<uint32_t> (one)) << values[i];
+        if (std::isfinite (values[i]) && std::abs (values[i]) < 1.0f)
+        {
+            // Reference: the nearest multiple of the octave's step.
+            const double a = std::abs ((double) values[i]);
+            const double q = a >= 0.5 ? 1.0 / 2048 : a >= 0.25 ? 1.0 / 4096 : a >= 0.125 ? 1.0 / 8192 : 1.0 / 16384;
+            ASSERT_EQ (std::abs ((double) one), std::floor (a / q + 0.5) * q) << values[i];
+        }
+    }
 }

@@ -62,3 +62,31 @@ TEST_P (NonFiniteInput, UnitRecovers)
 }
 
 INSTANTIATE_TEST_SUITE_P (Engine, NonFiniteInput, testing::Range (0, 18));
+
+class BlockSizeIndependence : public testing::TestWithParam<int>
+{
+};
+
+// With the knobs at rest, how the host slices the audio must not change a
+// single sample.
+TEST_P (BlockSizeIndependence, OutputIsTheSameForEveryHostBlockSize)
+{
+    const auto program = GetParam();
+    const auto in = enginetest::noise (30000, 21u, 0.7f);
+    const auto inR = enginetest::noise (30000, 22u, 0.7f);
+    std::vector<float> reference;
+    for (int block : { 256, 32, 1000, 7, 4096 })
+    {
+        Unit u (44100.0, block);
+        u.program (program);
+        u.proc.setParam ("mix", 70.0f);
+        u.prepare();
+        const auto out = u.run (in, inR, block).first;
+        if (reference.empty())
+            reference = out;
+        else
+            ASSERT_EQ (out, reference) << "block " << block;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Engine, BlockSizeIndependence, testing::Range (0, 18));

@@ -1,0 +1,84 @@
+#pragma once
+
+// Block-wise forms of the per-sample primitives, for stages whose input does
+// not depend on their own output within the run: the same arithmetic per
+// sample, laid out so that the compiler can use vector instructions.
+
+#include "engine/DelayLine.h"
+#include "engine/Filters.h"
+
+#include <algorithm>
+
+namespace orva
+{
+
+/** Calls fn (offset, index, length) for the contiguous pieces of `length`
+    consecutive buffer positions starting at index `start`. */
+template <typename Fn>
+inline void pieces (int start, int length, int mask, Fn&& fn) noexcept
+{
+    int done = 0;
+    while (done < length)
+    {
+        const auto at = (start + done) & mask;
+        const auto len = std::min (length - done, mask + 1 - at);
+        fn (done, at, len);
+        done += len;
+    }
+}
+
+/** Cubic read at a fixed delay for `count` successive samples of a line that
+    was written `count` times since wp0: out[i] is what tapFrac (d) returns
+    right after the write of sample i. */
+inline void tapFracRun (const mx::DelayLine& line, int wp0, float d, float* out, int count) noexcept
+{
+    const auto w = (int) d;
+    const auto t = d - (float) w;
+    const auto* b = line.buffer.data();
+    const auto mask = line.mask;
+    const int back[4] = { std::max (w, 2) - 1, std::max (w, 1), w + 1, w + 2 };
+    alignas (16) float p[4][256];
+    for (size_t q = 0; q < 4; ++q)
+        pieces (wp0 + 1 - back[q], count, mask, [&] (int off, int at, int len) {
+            std::copy (b + at, b + at + len, p[q] + off);
+        });
+    for (int i = 0; i < count; ++i)
+    {
+        const auto p0 = p[0][i], p1 = p[1][i], p2 = p[2][i], p3 = p[3][i];
+        const auto c1 = 0.5f * (p2 - p0);
+        const auto c2 = p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3;
+        const auto c3 = 0.5f * (p3 - p0) + 1.5f * (p1 - p2);
+        out[i] = ((c3 * t + c2) * t + c1) * t + p1;
+    }
+}
+
+/** An allpass over `count` samples in place. Runs of at most its delay
+    read only what earlier runs wrote, so each run is a plain vector loop. */
+inline void allpassRun (mx::Allpass& ap, float* x, int count) noexcept
+{
+    const auto d = (int) ap.delay;
+    const auto g = ap.gain;
+    auto* b = ap.buffer.data();
+    const auto mask = ap.mask;
+    int m = 0;
+    while (m < count)
+    {
+        const auto r = (ap.writePos - d) & mask;
+        const auto wi = ap.writePos;
+        const auto len = std::min ({ count - m, d, mask + 1 - r, mask + 1 - wi });
+        const float* __restrict src = b + r;
+        float* __restrict dst = b + wi;
+        float* __restrict io = x + m;
+        for (int i = 0; i < len; ++i)
+        {
+            const auto v = src[i];
+            const auto w = io[i] + g * v;
+            dst[i] = w;
+            io[i] = v - g * w;
+        }
+        ap.writePos = (wi + len) & mask;
+        m += len;
+    }
+}
+
+} // namespace orva
