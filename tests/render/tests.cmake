@@ -7,9 +7,11 @@ endif()
 
 orva_add_gtest(orva_render_tests
     SOURCES "${CMAKE_CURRENT_LIST_DIR}/RenderTest.cpp"
+            "${CMAKE_CURRENT_LIST_DIR}/MeasureTest.cpp"
+            "${PROJECT_SOURCE_DIR}/tools/plots/Measure.cpp"
     LIBS orva_host GTest::gtest_main
     LABELS render)
-target_include_directories(orva_render_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+target_include_directories(orva_render_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests" "${PROJECT_SOURCE_DIR}/tools/plots")
 target_compile_definitions(orva_render_tests PRIVATE
     ORVA9_RENDER_BIN="$<TARGET_FILE:orva9-render>"
     ORVA9_VST3_BUNDLE="${ORVA9_VST3_BUNDLE}")
