@@ -11,6 +11,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
 #include <iostream>
 
 namespace
@@ -153,6 +154,11 @@ int run (int argc, char** argv)
 
 int main (int argc, char** argv)
 {
+    // Nothing here opens a window. Without a display name of its own JUCE
+    // connects to whatever X server answers at DISPLAY (or at :0 when none is
+    // set) and ends the process when that server goes away; a name that no
+    // server answers keeps it headless.
+    setenv ("DISPLAY", ":65000", 1);
     juce::ScopedJuceInitialiser_GUI juce;
     return run (argc, argv);
 }
