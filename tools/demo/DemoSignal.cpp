@@ -103,8 +103,8 @@ int main (int argc, char** argv)
     }
     if (outPath.isEmpty())
         return fail ("usage: orva9-demo-signal <out.wav> [--rate <Hz>] [--bars <n>]");
-    if (rate < 8000.0 || rate > 384000.0 || bars < 1 || bars > 64)
-        return fail ("rate must be 8000 to 384000 Hz and bars 1 to 64");
+    if (rate < 8000.0 || rate > 384000.0 || bars < 1 || bars > 1000)
+        return fail ("rate must be 8000 to 384000 Hz and bars 1 to 1000");
 
     // 112 BPM in sixteenths; a bar is kick on 1 and 3 (and the "and" of 3),
     // snare on 2 and 4, hats on every eighth. Then 1.2 s of silence, one snare
