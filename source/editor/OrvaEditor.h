@@ -84,6 +84,7 @@ public:
     float meterLevel() const noexcept { return meterDb; }
     juce::uint32 overloadTime() const noexcept { return overloadUntil; }
     float currentScale() const noexcept { return scale; }
+    juce::Point<int> backgroundCacheSize() const noexcept { return { cacheWidth, cacheHeight }; }
     const Hit& pressedControl() const noexcept { return pressed; }
     const juce::String& heldKeyLabel() const noexcept { return heldKey; }
 

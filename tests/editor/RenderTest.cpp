@@ -148,6 +148,38 @@ TEST_F (RenderTest, PanelShowsProgramLampsAndBlankWindows)
     EXPECT_GT (edtest::differingPixels (on.getClippedImage (decay), off.getClippedImage (decay)), 100);
 }
 
+TEST (BackgroundCache, IsBuiltForThePhysicalPixelSize)
+{
+    struct Case
+    {
+        float scale, pixelScale;
+        int width, height;
+    };
+    const Case cases[] = {
+        { 1.5f, 2.0f, 7626, 1392 },
+        { 900.0f / 2542.0f, 1.0f, 900, 164 },
+        { 0.5891424f, 1.0f, 1498, 273 },
+        { 0.5f, 1.25f, 1589, 290 },
+    };
+    for (const auto& c : cases)
+    {
+        OrvaProcessor proc;
+        proc.uiScale = c.scale;
+        OrvaEditor editor (proc);
+        juce::Image image (juce::Image::ARGB, c.width, c.height, true);
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (c.pixelScale));
+            editor.paint (g);
+        }
+        EXPECT_EQ (editor.backgroundCacheSize(), juce::Point<int> (c.width, c.height)) << c.scale << " x " << c.pixelScale;
+
+        // A resize forces a rebuild on the next paint.
+        editor.setSize (1100, 201);
+        EXPECT_EQ (editor.backgroundCacheSize(), juce::Point<int>());
+    }
+}
+
 TEST (PartialRepaint, AddsUpToAFullRender)
 {
     OrvaProcessor proc;

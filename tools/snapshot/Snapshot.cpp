@@ -94,6 +94,7 @@ int run (const juce::StringArray& args)
 
     juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (out));
     file.deleteFile();
+    file.getParentDirectory().createDirectory();
     juce::FileOutputStream stream (file);
     juce::PNGImageFormat png;
     if (! stream.openedOk() || ! png.writeImageToStream (image, stream))
