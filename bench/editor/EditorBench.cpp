@@ -9,6 +9,8 @@
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
+
 #include "editor/OrvaEditor.h"
 #include "editor/PanelLayout.h"
 #include "editor/SegmentDisplay.h"
@@ -165,6 +167,9 @@ BENCHMARK (blinkTick)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {
+    // Nothing here opens a window: a display name that no X server answers keeps
+    // JUCE headless, instead of attaching to :0 and dying with that server.
+    setenv ("DISPLAY", ":65000", 1);
     juce::ScopedJuceInitialiser_GUI gui;
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))

@@ -15,7 +15,7 @@ for tool in Xvfb xdotool xprop import; do
 done
 
 mkdir -p "$OUT"
-rm -f "$OUT"/*.png "$OUT"/state* "$OUT"/display "$OUT"/*.log
+rm -f "$OUT"/*.png "$OUT"/state* "$OUT"/*.log
 STATE="$OUT/state"
 
 XVFB_PID=""
@@ -34,17 +34,29 @@ fail() {
     exit 1
 }
 
-# A private X server on a free display number; -noreset keeps the atoms
-# interned below when their client disconnects.
-Xvfb -displayfd 5 -screen 0 1920x1080x24 -nolisten tcp -noreset 5>"$OUT/display" 2>"$OUT/xvfb.log" &
-XVFB_PID=$!
-for _ in $(seq 100); do
-    [ -s "$OUT/display" ] && break
-    kill -0 "$XVFB_PID" 2>/dev/null || { echo "gui check skipped: Xvfb did not start"; cat "$OUT/xvfb.log"; exit 77; }
-    sleep 0.1
+# A private X server on a free display number well away from :0, where other
+# JUCE processes look for a server when DISPLAY is unset; -noreset keeps the
+# atoms interned below when their client disconnects.
+DISPLAY_NUMBER=""
+for n in $(seq 91 140); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp -noreset >"$OUT/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 100); do
+        [ -e "/tmp/.X11-unix/X$n" ] && break
+        kill -0 "$XVFB_PID" 2>/dev/null || break
+        sleep 0.05
+    done
+    if kill -0 "$XVFB_PID" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
+        DISPLAY_NUMBER=$n
+        break
+    fi
+    kill "$XVFB_PID" 2>/dev/null
+    wait "$XVFB_PID" 2>/dev/null
+    XVFB_PID=""
 done
-[ -s "$OUT/display" ] || { echo "gui check skipped: Xvfb gave no display"; exit 77; }
-export DISPLAY=":$(head -n1 "$OUT/display")"
+[ -n "$DISPLAY_NUMBER" ] || { echo "gui check skipped: no Xvfb could be started"; cat "$OUT/xvfb.log"; exit 77; }
+export DISPLAY=":$DISPLAY_NUMBER"
 echo "X display $DISPLAY"
 
 # There is no window manager on this server, so the atoms that one would create

@@ -10,6 +10,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
+
 #include "editor/OrvaEditor.h"
 #include "editor/PanelLayout.h"
 #include "processor/OrvaProcessor.h"
@@ -109,6 +111,9 @@ int run (const juce::StringArray& args)
 
 int main (int argc, char** argv)
 {
+    // Nothing here opens a window: a display name that no X server answers keeps
+    // JUCE headless, instead of attaching to :0 and dying with that server.
+    setenv ("DISPLAY", ":65000", 1);
     juce::ScopedJuceInitialiser_GUI gui;
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
