@@ -7,10 +7,10 @@ namespace
 {
 // "VC2!" little-endian: the framework's marker for an XML state block.
 constexpr uint32_t kStateMagic = 0x21324356;
-const juce::Identifier kStoresType { "STORES" };
-const juce::Identifier kParamType { "PARAM" };
-const juce::Identifier kId { "id" };
-const juce::Identifier kValue { "value" };
+constexpr const char* kStoresType = "STORES";
+constexpr const char* kParamType = "PARAM";
+constexpr const char* kId = "id";
+constexpr const char* kValue = "value";
 
 /** Before the parameter tree reads them, every parameter value in the
     restored tree becomes a finite number in the parameter's own units: text

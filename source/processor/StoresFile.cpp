@@ -3,8 +3,8 @@
 
 namespace
 {
-const juce::Identifier kStoresType { "STORES" };
-const juce::Identifier kStoreType { "S" };
+constexpr const char* kStoresType = "STORES";
+constexpr const char* kStoreType = "S";
 } // namespace
 
 juce::ValueTree OrvaProcessor::storesTree() const
@@ -73,7 +73,7 @@ void OrvaProcessor::readStoresFile()
     const auto file = storesFile();
 
     // A missing, unreadable, oversized or damaged file leaves the stores empty.
-    if (! file.existsAsFile() || file.getSize() > orva::untrusted::kMaxStoresFileBytes)
+    if (! file.existsAsFile() || file.getSize() > (juce::int64) orva::untrusted::kMaxDocumentBytes)
         return;
 
     juce::MemoryBlock data;

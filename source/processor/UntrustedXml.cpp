@@ -32,7 +32,7 @@ std::string decodeUtf8 (const unsigned char* p, size_t n)
     {
         const auto c = p[i];
 
-        if (c == 0)
+        if (c == 0 || out.size() > kMaxDocumentBytes)
             break;
 
         if (c < 0x80)
@@ -156,7 +156,7 @@ std::unique_ptr<juce::XmlElement> parseXml (const void* data, size_t size)
 
     const auto text = decodeUtf8 (static_cast<const unsigned char*> (data), size);
 
-    if (text.empty() || ! isSafeToParse (text))
+    if (text.empty() || text.size() > kMaxDocumentBytes || ! isSafeToParse (text))
         return {};
 
     return juce::parseXML (juce::String (juce::CharPointer_UTF8 (text.c_str())));

@@ -20,14 +20,17 @@ namespace orva::untrusted
     recursion, whatever the nesting. */
 inline constexpr int kMaxTags = 256;
 
-/** Largest stores file that is read at all. A real one is under 2 kB. */
-inline constexpr juce::int64 kMaxStoresFileBytes = 1 << 20;
+/** Longest document text read at all; a real state block or stores file is
+    under 2 kB. The cap also bounds the parser's rescanning of unterminated
+    markup, which otherwise grows with the tag count times the text length. */
+inline constexpr size_t kMaxDocumentBytes = 1 << 20;
 
 /** Decodes `size` bytes as UTF-8 (invalid sequences become U+FFFD; the text
     ends at the first 0 byte; a leading byte-order mark is skipped) and parses
     the result as a whole XML document. Returns null for anything that is not
-    a document, holds more than kMaxTags tags, or uses an entity other than the
-    five predefined ones and character references. */
+    a document, is longer than kMaxDocumentBytes, holds more than kMaxTags
+    tags, has a processing instruction inside its root element, or uses an
+    entity other than the five predefined ones and character references. */
 std::unique_ptr<juce::XmlElement> parseXml (const void* data, size_t size);
 
 /** Where an element named one attribute twice, keeps only the first, in this

@@ -227,6 +227,8 @@ INSTANTIATE_TEST_SUITE_P (Panel, DamagedState, ::testing::Values (
     Damage { "length cuts the text", [] (const juce::MemoryBlock& mb) { return withLength (mb, (juce::uint32) mb.getSize() / 2); } },
     Damage { "another plug-in's root", [] (const juce::MemoryBlock& mb) { return replaced (mb, "ORVA9", "OTHER"); } },
     Damage { "namespaced root", [] (const juce::MemoryBlock& mb) { return replaced (mb, "ORVA9", "x:ORVA9"); } },
+    Damage { "enormous", [] (const juce::MemoryBlock&) {
+        return blockFor ("<ORVA9 selected=\"5\" junk=\"" + std::string (2 << 20, 'j') + "\"/>"); } },
     Damage { "not XML", [] (const juce::MemoryBlock&) { return blockFor ("this is not a document"); } },
     Damage { "XML text only", [] (const juce::MemoryBlock&) { return blockFor ("<?xml version=\"1.0\"?>"); } },
     Damage { "deeply nested", [] (const juce::MemoryBlock&) { return blockFor (nested (200000)); } },

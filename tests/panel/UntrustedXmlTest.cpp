@@ -81,6 +81,8 @@ TEST (UntrustedXml, ParsesOrdinaryDocumentsAndRefusesDangerousOnes)
     EXPECT_EQ (parse ("<R><?pi?>text</R>"), nullptr);      // would never return from the framework's parser
     EXPECT_NE (parse ("<?xml version=\"1.0\"?><!-- <?pi?> --><?pi?><R/>"), nullptr);
     EXPECT_EQ (parse (""), nullptr);
+    EXPECT_NE (parse ("<R a=\"" + std::string (kMaxDocumentBytes - 16, 'x') + "\"/>"), nullptr);
+    EXPECT_EQ (parse ("<R a=\"" + std::string (kMaxDocumentBytes, 'x') + "\"/>"), nullptr);
     EXPECT_EQ (parseXml (nullptr, 10), nullptr);
 
     // Broken UTF-8 becomes replacement characters; the text ends at a 0 byte.
