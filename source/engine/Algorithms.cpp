@@ -5,6 +5,7 @@
 
 #include "engine/OrvaEngine.h"
 
+#include "engine/InputStage.h" // ORVA_HAS_SSE2
 #include "engine/Runs.h"
 #include "engine/SoftClip.h"
 
@@ -16,6 +17,27 @@ namespace orva
 namespace
 {
 constexpr float pans[5] = { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f }; // 0 is fully left
+
+/** One tap's contribution to a run of samples: l[i] += gl * src[i],
+    r[i] += gr * src[i]. */
+inline void addTap (const float* src, float gl, float gr, float* l, float* r, int len) noexcept
+{
+    int i = 0;
+#if ORVA_HAS_SSE2
+    const auto vl = _mm_set1_ps (gl), vr = _mm_set1_ps (gr);
+    for (; i + 4 <= len; i += 4)
+    {
+        const auto x = _mm_loadu_ps (src + i);
+        _mm_storeu_ps (l + i, _mm_add_ps (_mm_loadu_ps (l + i), _mm_mul_ps (vl, x)));
+        _mm_storeu_ps (r + i, _mm_add_ps (_mm_loadu_ps (r + i), _mm_mul_ps (vr, x)));
+    }
+#endif
+    for (; i < len; ++i)
+    {
+        l[i] += gl * src[i];
+        r[i] += gr * src[i];
+    }
+}
 } // namespace
 
 void OrvaEngine::processChorus (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
@@ -37,6 +59,7 @@ void OrvaEngine::processChorus (const float* inL, const float* inR, float* outL,
     constexpr int chunk = 256;
     const auto run = std::max (1, std::min (chunk, size - longest - 1));
 
+    OutputStage stage (*this);
     alignas (16) float mono[chunk], l[chunk], r[chunk], v[chunk];
     for (int i0 = 0; i0 < n; i0 += run)
     {
@@ -87,10 +110,10 @@ void OrvaEngine::processChorus (const float* inL, const float* inR, float* outL,
 
         for (int i = 0; i < c; ++i)
         {
-            outL[i0 + i] = tone[0].process (0.55f * l[i]);
-            outR[i0 + i] = tone[1].process (0.55f * r[i]);
+            stage.write (outL, outR, i0 + i, tone[0].process (0.55f * l[i]), tone[1].process (0.55f * r[i]));
         }
     }
+    stage.finish (*this);
 }
 
 void OrvaEngine::processEcho (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
@@ -101,6 +124,7 @@ void OrvaEngine::processEcho (const float* inL, const float* inR, float* outL, f
     const float feedback[2] = { std::min ((params.decay / 9.9f) * 0.98f, 0.98f),
                                 std::min ((params.decayB / 9.9f) * 0.98f, 0.98f) };
     const float lowCut[2] = { 1.0f - lowGain[0], 1.0f - lowGain[1] };
+    OutputStage stage (*this);
 
     for (int i = 0; i < n; ++i)
     {
@@ -116,9 +140,9 @@ void OrvaEngine::processEcho (const float* inL, const float* inR, float* outL, f
             echo[s].write (mx::softClip ((h - lowCut[s] * l) * feedback[s] + a[s], 0.8f, 0.2f));
             out[s] = e;
         }
-        outL[i] = out[0];
-        outR[i] = out[1];
+        stage.write (outL, outR, i, out[0], out[1]);
     }
+    stage.finish (*this);
 }
 
 void OrvaEngine::processDelay (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
@@ -126,6 +150,7 @@ void OrvaEngine::processDelay (const float* inL, const float* inR, float* outL, 
     const auto d = std::min (std::max (params.predelay, 1.0f), 810.0f) * 0.001f * sampleRate;
     const auto f = std::min ((params.decay / 9.9f) * 0.97f, 0.97f);
     auto& line = echo[0];
+    OutputStage stage (*this);
 
     for (int i = 0; i < n; ++i)
     {
@@ -134,9 +159,9 @@ void OrvaEngine::processDelay (const float* inL, const float* inR, float* outL, 
         const auto m = 0.5f * (a0 + a1);
         const auto t = line.tapFrac (d);
         line.write (mx::softClip (f * t + m, 0.8f, 0.2f));
-        outL[i] = m;
-        outR[i] = t;
+        stage.write (outL, outR, i, m, t);
     }
+    stage.finish (*this);
 }
 
 void OrvaEngine::processMultiTap (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
@@ -171,6 +196,7 @@ void OrvaEngine::processMultiTap (const float* inL, const float* inR, float* out
     const auto size = tapLine.mask + 1;
     const auto run = std::max (1, std::min (chunk, size - longest - 1));
 
+    OutputStage stage (*this);
     alignas (16) float sumL[chunk], sumR[chunk];
     for (int i0 = 0; i0 < n; i0 += run)
     {
@@ -190,22 +216,11 @@ void OrvaEngine::processMultiTap (const float* inL, const float* inR, float* out
         {
             const auto gl = taps.gainL[j], gr = taps.gainR[j];
             // Sample i reads tap (d) just after its own write.
-            auto start = (wp0 + 1 - delay[j]) & tapLine.mask;
-            int done = 0;
-            while (done < c)
-            {
-                const auto len = std::min (c - done, size - start);
-                const float* __restrict src = b + start;
-                float* __restrict l = sumL + done;
-                float* __restrict r = sumR + done;
-                for (int i = 0; i < len; ++i)
-                {
-                    l[i] += gl * src[i];
-                    r[i] += gr * src[i];
-                }
-                done += len;
-                start = 0;
-            }
+            const auto start = (wp0 + 1 - delay[j]) & tapLine.mask;
+            const auto first = std::min (c, size - start);
+            addTap (b + start, gl, gr, sumL, sumR, first);
+            if (first < c)
+                addTap (b, gl, gr, sumL + first, sumR + first, c - first);
         }
 
         for (int i = 0; i < c; ++i)
@@ -222,10 +237,10 @@ void OrvaEngine::processMultiTap (const float* inL, const float* inR, float* out
         }
         for (int i = 0; i < c; ++i)
         {
-            outL[i0 + i] = tone[0].process (sumL[i]);
-            outR[i0 + i] = tone[1].process (sumR[i]);
+            stage.write (outL, outR, i0 + i, tone[0].process (sumL[i]), tone[1].process (sumR[i]));
         }
     }
+    stage.finish (*this);
 }
 
 } // namespace orva

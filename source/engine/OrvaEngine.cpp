@@ -297,6 +297,15 @@ OrvaEngine::TapPattern OrvaEngine::makeTaps (int tapType) noexcept
 
 void OrvaEngine::process (float* left, float* right, int n) noexcept
 {
+    if (trimType != type)
+    {
+        trimType = type;
+        trimGain = std::pow (10.0f, trimDb[std::clamp (type, 0, 17)] / 20.0f);
+    }
+
+    // The output stage runs inside each algorithm's last loop, where its
+    // filter chain overlaps with the algorithm's own work.
+    fuseOutput = true;
     if (isReverbType (type))
         processReverb (left, right, left, right, n);
     else if (type == 5)
@@ -307,34 +316,17 @@ void OrvaEngine::process (float* left, float* right, int n) noexcept
         processDelay (left, right, left, right, n);
     else
         processMultiTap (left, right, left, right, n);
-
-    outputStage (left, right, n);
+    fuseOutput = false;
 }
 
-void OrvaEngine::outputStage (float* left, float* right, int n) noexcept
+void OrvaEngine::OutputStage::finish (OrvaEngine& e) const noexcept
 {
-    if (trimType != type)
-    {
-        trimType = type;
-        trimGain = std::pow (10.0f, trimDb[std::clamp (type, 0, 17)] / 20.0f);
-    }
-
-    // Both channels in one pass: two independent filter chains keep the
-    // processor busy.
-    const auto t = trimGain;
-    auto& fl = outFilter[0];
-    auto& fr = outFilter[1];
-    bool over = false;
-    for (int i = 0; i < n; ++i)
-    {
-        const auto yl = fl.process (left[i] * t);
-        const auto yr = fr.process (right[i] * t);
-        over = over || std::abs (yl) > 0.98f || std::abs (yr) > 0.98f;
-        left[i] = mx::softClip (yl, 0.9f, 0.1f);
-        right[i] = mx::softClip (yr, 0.9f, 0.1f);
-    }
+    if (! on)
+        return;
+    e.outFilter[0] = left;
+    e.outFilter[1] = right;
     if (over)
-        clipped = true;
+        e.clipped = true;
 }
 
 } // namespace orva

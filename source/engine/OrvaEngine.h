@@ -4,8 +4,10 @@
 #include "engine/Filters.h"
 #include "engine/Params.h"
 #include "engine/RandomLfo.h"
+#include "engine/SoftClip.h"
 
 #include <array>
+#include <cmath>
 
 namespace orva
 {
@@ -107,9 +109,27 @@ public:
     std::array<mx::RandomLfo, 8> lineMod;
     std::array<mx::RandomLfo, 5> voiceMod;
 
+    /** The wet output stage (trim, output low-pass, limiter), applied by an
+        algorithm to each sample it writes when process() runs it; called
+        directly, an algorithm writes its raw output. Works on copies of the
+        filters so that they stay in registers; finish() puts them back. */
+    struct OutputStage
+    {
+        bool on;
+        float trim;
+        mx::Biquad left, right;
+        bool over = false;
+
+        explicit OutputStage (const OrvaEngine& e) noexcept
+            : on (e.fuseOutput), trim (e.trimGain), left (e.outFilter[0]), right (e.outFilter[1]) {}
+
+        void write (float* outL, float* outR, int i, float l, float r) noexcept;
+        void finish (OrvaEngine& e) const noexcept;
+    };
+
 private:
-    void outputStage (float* left, float* right, int n) noexcept;
     void updateTone() noexcept;
+    bool fuseOutput = false;
 
     // Results of pure functions kept between blocks: recomputed only when
     // their inputs change, so short blocks do not pay for pow/exp each time.
@@ -134,5 +154,19 @@ private:
     int tapsType = -1;
     TapPattern taps;
 };
+
+inline void OrvaEngine::OutputStage::write (float* outL, float* outR, int i, float l, float r) noexcept
+{
+    if (on)
+    {
+        const auto yl = left.process (l * trim);
+        const auto yr = right.process (r * trim);
+        over = over || std::abs (yl) > 0.98f || std::abs (yr) > 0.98f;
+        l = mx::softClip (yl, 0.9f, 0.1f);
+        r = mx::softClip (yr, 0.9f, 0.1f);
+    }
+    outL[i] = l;
+    outR[i] = r;
+}
 
 } // namespace orva

@@ -388,6 +388,7 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
     // Everything ahead of the lines depends only on the input, so it runs a
     // chunk at a time, stage by stage; the lines then run sample by sample.
     // Each stage does per sample exactly what it would do interleaved.
+    OutputStage stage (*this);
     constexpr int chunk = 256;
     alignas (16) float u[2][chunk], el[chunk], er[chunk];
 #if ORVA_HAS_SSE2
@@ -456,8 +457,9 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
                 const auto at = s0 + i;
                 mixLinesSse (ln, wp, reads[i], u[0][at] * feed, u[1][at] * feed, o);
                 wp = (wp + 1) & mask;
-                outL[i0 + at] = ((o[1] + o[5]) * 0.6f + (o[0] - o[2] + o[4] - o[6])) * 0.5f * 1.3f + el[at];
-                outR[i0 + at] = ((o[1] - o[3] + o[5] - o[7]) + (o[2] + o[6]) * 0.6f) * 0.5f * 1.3f + er[at];
+                stage.write (outL, outR, i0 + at,
+                             ((o[1] + o[5]) * 0.6f + (o[0] - o[2] + o[4] - o[6])) * 0.5f * 1.3f + el[at],
+                             ((o[1] - o[3] + o[5] - o[7]) + (o[2] + o[6]) * 0.6f) * 0.5f * 1.3f + er[at]);
             }
         }
 #else
@@ -466,12 +468,14 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
             alignas (16) float o[8];
             linesScalar (ln, modulated, wp, mask, u[0][i] * feed, u[1][i] * feed, o);
             wp = (wp + 1) & mask;
-            outL[i0 + i] = ((o[1] + o[5]) * 0.6f + (o[0] - o[2] + o[4] - o[6])) * 0.5f * 1.3f + el[i];
-            outR[i0 + i] = ((o[1] - o[3] + o[5] - o[7]) + (o[2] + o[6]) * 0.6f) * 0.5f * 1.3f + er[i];
+            stage.write (outL, outR, i0 + i,
+                         ((o[1] + o[5]) * 0.6f + (o[0] - o[2] + o[4] - o[6])) * 0.5f * 1.3f + el[i],
+                         ((o[1] - o[3] + o[5] - o[7]) + (o[2] + o[6]) * 0.6f) * 0.5f * 1.3f + er[i]);
         }
 #endif
     }
 
+    stage.finish (*this);
     for (size_t k = 0; k < 8; ++k)
     {
         lineFilters[k].dampState = ln.dampState[k];
