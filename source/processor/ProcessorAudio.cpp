@@ -3,6 +3,26 @@
 #include "engine/InputStage.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace
+{
+/** A NaN or an infinity from the host would pass the dry path into the
+    output, even at mix 100 % (it times a cosine that is not quite 0): on
+    the dry path such a sample counts as silence. A bit test on the exponent,
+    so that the loop stays vectorisable. */
+void silenceNonFinite (float* x, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        uint32_t bits;
+        std::memcpy (&bits, x + i, sizeof (bits));
+        if ((bits & 0x7f800000u) == 0x7f800000u)
+            x[i] = 0.0f;
+    }
+}
+} // namespace
 
 orva::Params OrvaProcessor::gather() const
 {
@@ -134,6 +154,11 @@ void OrvaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
             wetR[i] = dryR[i] * g;
         }
     }
+    // The wet path has its copy; the converter takes care of it there.
+    silenceNonFinite (dryL, n);
+    if (numChannels > 1)
+        silenceNonFinite (dryR, n);
+
     const auto peak = orva::blockPeak (wetL, wetR, n);
     orva::convertBlock (wetL, n);
     orva::convertBlock (wetR, n);
