@@ -140,6 +140,9 @@ TEST_P (Soak, EveryProgramUnderAHostileHost)
             buf.setSize (2, n, false, false, true);
             orvatest::fillInput (buf, 2, n, kind, rng, phase);
 
+            // While the power is off the block returns early and the level
+            // smoothers stand still.
+            const bool powered = proc.param ("power") > 0.5f;
             const auto csrBefore = _mm_getcsr();
             const auto allocated = orvatest::countAllocations ([&] { orvatest::process (proc, buf); });
             ASSERT_EQ (_mm_getcsr() & kFtzDaz, csrBefore & kFtzDaz) << "floating-point mode not restored";
@@ -170,7 +173,8 @@ TEST_P (Soak, EveryProgramUnderAHostileHost)
                         << "channel " << c << " sample " << i << " input " << orvatest::inputName (kind)
                         << (mode.wetOnly ? " (wet only)" : " (dry and wet)");
                 }
-            mode.settleSamples = std::max (0, mode.settleSamples - n);
+            if (powered)
+                mode.settleSamples = std::max (0, mode.settleSamples - n);
             done += n;
             ++blocks;
         }
