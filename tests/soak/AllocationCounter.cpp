@@ -36,7 +36,10 @@ Allocations& threadAllocations() noexcept { return counts; }
 
 #if ORVA9_SANITIZED_ALLOCATOR
 
- #include <sanitizer/allocator_interface.h>
+// The sanitizer runtimes' allocation hook (declared here: g++ ships the
+// runtimes but not their interface headers).
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
+                                                          void (*) (const volatile void*));
 
 namespace
 {
