@@ -105,6 +105,8 @@ TEST (StoresSharing, TwoHostProcessesStoringAtOnceLeaveOneCompleteVersion)
 {
     const juce::File file (orvatest::storesFilePath().string());
     file.deleteFile();
+    for (auto* name : { "ready-1", "ready-2", "go" })
+        juce::File (orvatest::testHome()).getChildFile (name).deleteFile();
     const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
 
     setenv (kWorkerHome, orvatest::testHome().c_str(), 1);
@@ -119,6 +121,19 @@ TEST (StoresSharing, TwoHostProcessesStoringAtOnceLeaveOneCompleteVersion)
     }
     unsetenv (kWorkerHome);
     unsetenv (kWorkerId);
+
+    // Both read the (missing) file when their instance is created; only then
+    // may either store, or the second would start from the first one's
+    // stores and rightly write both writers' sounds.
+    const juce::File home (orvatest::testHome());
+    for (int w = 1; w <= 2; ++w)
+    {
+        const auto ready = home.getChildFile ("ready-" + juce::String (w));
+        for (int tries = 0; ! ready.existsAsFile() && tries < 3000; ++tries)
+            juce::Thread::sleep (10);
+        ASSERT_TRUE (ready.existsAsFile()) << "worker " << w << " did not start";
+    }
+    ASSERT_TRUE (home.getChildFile ("go").create());
 
     // Read the file as often as possible while both write.
     int reads = 0;
@@ -166,6 +181,13 @@ TEST (StoresWorker, DISABLED_StoreRepeatedly)
     OrvaProcessor proc;
     ASSERT_EQ (proc.storesFile().getFullPathName(),
                juce::String (home) + "/.config/Brackwold/ORVA9/stores.xml");
+
+    // Ready, then wait for the other worker to be ready as well.
+    const juce::File dir (home);
+    ASSERT_TRUE (dir.getChildFile ("ready-" + juce::String (w)).create());
+    for (int tries = 0; ! dir.getChildFile ("go").existsAsFile() && tries < 3000; ++tries)
+        juce::Thread::sleep (1);
+    ASSERT_TRUE (dir.getChildFile ("go").existsAsFile());
 
     for (int k = 0; k < kWorkerStores; ++k)
     {
