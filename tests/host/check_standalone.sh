@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Standalone app starts, opens its window titled ORVA9 on an X display
-# (a private Xvfb when none is set) and keeps running until it is closed.
+# (a private Xvfb when none is set) with the front panel in it, and keeps
+# running until it is closed.
 set -euo pipefail
 app="$1"
 [ -x "$app" ] || { echo "missing Standalone app $app"; exit 1; }
@@ -33,8 +34,10 @@ else
     echo "$geometry"
     size="$(sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p' <<<"$geometry")"
     read -r w h <<<"$size"
-    if [ "${w:-0}" -lt 300 ] || [ "${h:-0}" -lt 100 ]; then
-        echo "the window is too small for the panel: ${w}x${h}"; status=1
+    # The panel is a wide rack unit: even with the title and settings bars
+    # the window is more than three times as wide as it is high.
+    if [ "${w:-0}" -lt 600 ] || [ "${h:-0}" -lt 100 ] || [ "${w:-0}" -le $((3 * ${h:-0})) ]; then
+        echo "the window does not show the front panel: ${w}x${h}"; status=1
     fi
     sleep 1
     kill -0 "$pid" 2>/dev/null || { echo "the app exited while its window was open"; status=1; }

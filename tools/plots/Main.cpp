@@ -158,7 +158,9 @@ int main (int argc, char** argv)
     // connects to whatever X server answers at DISPLAY (or at :0 when none is
     // set) and ends the process when that server goes away; a name that no
     // server answers keeps it headless.
+   #if JUCE_LINUX || JUCE_BSD
     setenv ("DISPLAY", ":65000", 1);
+   #endif
     juce::ScopedJuceInitialiser_GUI juce;
     return run (argc, argv);
 }

@@ -17,7 +17,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <unistd.h>
+#if JUCE_WINDOWS
+ #include <io.h>
+ #define isatty _isatty
+ #define fileno _fileno
+#else
+ #include <unistd.h>
+#endif
 
 namespace
 {
@@ -356,7 +362,9 @@ int main (int argc, char** argv)
     // connects to whatever X server answers at DISPLAY (or at :0 when none is
     // set) and ends the process when that server goes away; a name that no
     // server answers keeps it headless.
+   #if JUCE_LINUX || JUCE_BSD
     setenv ("DISPLAY", ":65000", 1);
+   #endif
     juce::ScopedJuceInitialiser_GUI juce;
     return run (argc, argv);
 }
