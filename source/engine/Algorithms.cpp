@@ -84,10 +84,30 @@ void OrvaEngine::processChorus (const float* inL, const float* inR, float* outL,
             // Sample i reads right after its own write, at writePos wp0 + i + 1.
             const auto* b = line.buffer.data();
             const auto mask = line.mask;
+            alignas (16) float delays[chunk];
             for (int i = 0; i < c; ++i)
+                delays[i] = offset[k] + (mod.process() + 1.0f) * depth + 2.0f;
+
+            int i = 0;
+#if ORVA_HAS_SSE2
+            // Four samples at a time: each reads four neighbouring points.
+            for (; i + 4 <= c; i += 4)
             {
-                const auto w = mod.process();
-                const auto d = offset[k] + (w + 1.0f) * depth + 2.0f;
+                const auto d = _mm_load_ps (delays + i);
+                const auto w = _mm_cvttps_epi32 (d);
+                if (_mm_movemask_ps (_mm_castsi128_ps (_mm_cmplt_epi32 (w, _mm_set1_epi32 (2)))) != 0)
+                    break; // the clamped read near the newest sample: done below
+                alignas (16) int whole[4];
+                _mm_store_si128 ((__m128i*) whole, w);
+                auto q0 = fourBack (b, wp0 + i + 1, whole[0], mask), q1 = fourBack (b, wp0 + i + 2, whole[1], mask);
+                auto q2 = fourBack (b, wp0 + i + 3, whole[2], mask), q3 = fourBack (b, wp0 + i + 4, whole[3], mask);
+                _MM_TRANSPOSE4_PS (q0, q1, q2, q3); // q0 = p3 ... q3 = p0
+                _mm_store_ps (v + i, cubicSse (q3, q2, q1, q0, _mm_sub_ps (d, _mm_cvtepi32_ps (w))));
+            }
+#endif
+            for (; i < c; ++i)
+            {
+                const auto d = delays[i];
                 const auto whole = (int) d;
                 const auto t = d - (float) whole;
                 const auto wp = wp0 + i + 1;
@@ -101,10 +121,10 @@ void OrvaEngine::processChorus (const float* inL, const float* inR, float* outL,
                 v[i] = ((c3 * t + c2) * t + c1) * t + p1;
             }
             const auto left = 1.0f - pans[k], right = pans[k];
-            for (int i = 0; i < c; ++i)
+            for (int s = 0; s < c; ++s)
             {
-                l[i] += left * v[i];
-                r[i] += right * v[i];
+                l[s] += left * v[s];
+                r[s] += right * v[s];
             }
         }
 
@@ -126,21 +146,34 @@ void OrvaEngine::processEcho (const float* inL, const float* inR, float* outL, f
     const float lowCut[2] = { 1.0f - lowGain[0], 1.0f - lowGain[1] };
     OutputStage stage (*this);
 
-    for (int i = 0; i < n; ++i)
+    // Each side is read one delay back, so the reads of a run shorter than
+    // the delay only see samples written before the run: they are done
+    // first, in vector form, then filtered and fed back sample by sample.
+    static constexpr int chunk = 256;
+    auto aheadOf = [] (float d) { return std::max (1, std::min (chunk, (int) d - 1)); };
+    const auto run = std::min (aheadOf (delay[0]), aheadOf (delay[1]));
+    alignas (16) float reads[2][chunk];
+
+    for (int i0 = 0; i0 < n; i0 += run)
     {
-        const float a[2] = { inFilter[0].process (inL[i]), inFilter[1].process (inR[i]) };
-        float out[2];
+        const auto c = std::min (run, n - i0);
         for (size_t s = 0; s < 2; ++s)
+            tapFracRun (echo[s], echo[s].writePos - 1, delay[s], reads[s], c); // reads before each write
+
+        for (int i = 0; i < c; ++i)
         {
-            // Read before write: the repeat comes exactly one delay later, and
-            // the first repeat is unfiltered.
-            const auto e = echo[s].tapFrac (delay[s]);
-            const auto h = echoHigh[s].process (e);
-            const auto l = echoLow[s].process (h);
-            echo[s].write (mx::softClip ((h - lowCut[s] * l) * feedback[s] + a[s], 0.8f, 0.2f));
-            out[s] = e;
+            const float a[2] = { inFilter[0].process (inL[i0 + i]), inFilter[1].process (inR[i0 + i]) };
+            for (size_t s = 0; s < 2; ++s)
+            {
+                // The first repeat is unfiltered; each further one has passed
+                // the high cut and lost part of its low band once more.
+                const auto e = reads[s][i];
+                const auto h = echoHigh[s].process (e);
+                const auto l = echoLow[s].process (h);
+                echo[s].write (mx::softClip ((h - lowCut[s] * l) * feedback[s] + a[s], 0.8f, 0.2f));
+            }
+            stage.write (outL, outR, i0 + i, reads[0][i], reads[1][i]);
         }
-        stage.write (outL, outR, i, out[0], out[1]);
     }
     stage.finish (*this);
 }

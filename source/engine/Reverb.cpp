@@ -140,15 +140,6 @@ inline __m128 lane (__m128 v) noexcept
     return _mm_shuffle_ps (v, v, _MM_SHUFFLE (J, J, J, J));
 }
 
-/** Four neighbouring samples of a line, oldest first: delays w+2 .. w-1. */
-inline __m128 fourBack (const float* b, int wp, int w, int mask) noexcept
-{
-    const auto base = (wp - (w + 2)) & mask;
-    if (base + 3 <= mask)
-        return _mm_loadu_ps (b + base);
-    return _mm_setr_ps (b[base], b[(base + 1) & mask], b[(base + 2) & mask], b[(base + 3) & mask]);
-}
-
 /** linesScalar() four lines at a time: the same operations in the same
     order on each lane, so the result is the same to the bit. Sums of the
     Hadamard product keep their column order; a sign flip replaces the
@@ -199,16 +190,8 @@ inline void readLinesSse (Lanes& ln, bool modulated, int wp, int mask, float* ou
             auto r2 = fourBack (ln.data[6], wp, w[6], mask), r3 = fourBack (ln.data[7], wp, w[7], mask);
             _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
 
-            auto cubicRead = [] (__m128 p0, __m128 p1, __m128 p2, __m128 p3, __m128 t) {
-                const auto half = _mm_set1_ps (0.5f);
-                const auto k1 = _mm_mul_ps (half, _mm_sub_ps (p2, p0));
-                const auto k2 = _mm_sub_ps (_mm_add_ps (_mm_sub_ps (p0, _mm_mul_ps (_mm_set1_ps (2.5f), p1)), _mm_mul_ps (_mm_set1_ps (2.0f), p2)),
-                                            _mm_mul_ps (half, p3));
-                const auto k3 = _mm_add_ps (_mm_mul_ps (half, _mm_sub_ps (p3, p0)), _mm_mul_ps (_mm_set1_ps (1.5f), _mm_sub_ps (p1, p2)));
-                return _mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (k3, t), k2), t), k1), t), p1);
-            };
-            v0 = cubicRead (q3, q2, q1, q0, t0);
-            v1 = cubicRead (r3, r2, r1, r0, t1);
+            v0 = cubicSse (q3, q2, q1, q0, t0);
+            v1 = cubicSse (r3, r2, r1, r0, t1);
         }
         else
         {
