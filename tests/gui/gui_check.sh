@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # GUI check: ORVA9's editor in guihost under Xvfb, driven by xdotool.
 #   gui_check.sh <guihost> <output folder>
-# Exit 0 pass, 1 fail, 77 skipped (no Xvfb, xdotool, xprop or import).
+# Exit 0 pass, 1 fail, 77 skipped (no Xvfb, xdotool, xprop or ImageMagick).
 set -u
 
 HOST="$1"
 OUT="$2"
 
-for tool in Xvfb xdotool xprop import; do
+for tool in Xvfb xdotool xprop import convert; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "gui check skipped: $tool is not installed"
         exit 77
@@ -108,6 +108,27 @@ echo "editor at $EX,$EY size ${EW}x$EH scale $SCALE"
 screen() { awk -v x="$1" -v y="$2" -v ex="$EX" -v ey="$EY" -v s="$SCALE" \
     'BEGIN { printf "%d %d\n", ex + (x - 14) * s + 0.5, ey + (y - 54) * s + 0.5 }'; }
 
+# Brightest red in a panel rectangle of a screenshot, 0..1.
+max_red() {
+    local shot="$1"
+    read -r x y <<<"$(screen "$2" "$3")"
+    local w h
+    w=$(awk -v v="$4" -v s="$SCALE" 'BEGIN { printf "%d", v * s }')
+    h=$(awk -v v="$5" -v s="$SCALE" 'BEGIN { printf "%d", v * s }')
+    convert "$shot" -crop "${w}x${h}+${x}+${y}" +repage -format "%[fx:maxima.r]" info:
+}
+
+# The program window (above button 1) glows on the screen, or is blank.
+expect_window_lit() {
+    local r
+    r="$(max_red "$1" 810 165 70 60)"
+    if awk -v r="$r" -v want="$2" 'BEGIN { exit !((want == "lit") ? r > 0.9 : r < 0.5) }'; then
+        echo "ok: program window $2 in $(basename "$1") (max red $r)"
+    else
+        fail "program window should be $2 in $1 (max red $r)"
+    fi
+}
+
 click() {
     read -r sx sy <<<"$(screen "$1" "$2")"
     xdotool mousemove --sync "$sx" "$sy" click 1
@@ -122,6 +143,7 @@ click 2145.5 367
 wait_for program 'v == 11' 'keypad # loads program 12'
 sleep 0.3
 import -window root "$OUT/1-program-12.png"
+expect_window_lit "$OUT/1-program-12.png" lit
 
 # Function button 3 selects the decay; the keyboard types .5 and Return.
 click 1111.5 365
@@ -151,6 +173,7 @@ click 2338 212
 wait_for power 'v == 0' 'the power switch turns the unit off'
 sleep 0.3
 import -window root "$OUT/3-power-off.png"
+expect_window_lit "$OUT/3-power-off.png" blank
 click 2338 212
 wait_for power 'v == 1' 'the power switch turns the unit on'
 
