@@ -223,6 +223,10 @@ TEST (PartialRepaint, AddsUpToAFullRender)
     step ([&] { editor.mouseUp (edtest::mouseAt (editor, { L::fnX[8], 360.0f })); });
     step ([&] { editor.keyPressed (juce::KeyPress ('5', {}, '5')); });
     step ([&] { editor.keyStateChanged (false); });
+    step ([&] { editor.mouseWheelMove (edtest::mouseAt (editor, { L::knobs[1].x, L::knobs[1].y }, {}),
+                                       { 0.0f, 0.4f, false, false, false }); });   // the timer finds the knob moved
+    step ([&] { editor.mouseWheelMove (edtest::mouseAt (editor, { L::knobs[2].x, L::knobs[2].y }, {}),
+                                       { 0.0f, -0.5f, false, false, false }); });
     step ([&] { proc.loadProgram (6); });                 // ECHO: other texts and name
     step ([&] { proc.setParam ("power", 0.0f); });
     step ([&] { proc.setParam ("power", 1.0f); });
