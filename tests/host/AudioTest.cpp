@@ -119,6 +119,40 @@ TEST_F (HostAudio, MonoInputReachesBothOutputs)
     }
 }
 
+TEST_F (HostAudio, HostBypassPassesTheDryInputAndResumesWithoutTheOldTail)
+{
+    // The VST3 bypass switch, as hosts with a bypass button use it, on a mono track.
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (Set::mono());
+    layout.outputBuses.add (Set::stereo());
+    ASSERT_TRUE (plugin->setBusesLayout (layout));
+    auto runner = start (2); // HALL C1, 100 % wet
+    auto* bypass = plugin->getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+
+    juce::AudioBuffer<float> hit (1, 4800);
+    hit.clear();
+    hit.setSample (0, 0, 0.5f);
+    ASSERT_GT (runner.run (hit).getMagnitude (0, 4800), 1.0e-3f); // the hall rings
+
+    bypass->setValueNotifyingHost (1.0f);
+    pump();
+    juce::AudioBuffer<float> in (1, 9600);
+    for (int i = 0; i < in.getNumSamples(); ++i)
+        in.setSample (0, i, 0.3f * std::sin ((float) i * 0.03f));
+    const auto out = runner.run (in);
+    for (int i = 0; i < in.getNumSamples(); ++i)
+    {
+        ASSERT_EQ (out.getSample (0, i), in.getSample (0, i)) << i;
+        ASSERT_EQ (out.getSample (1, i), in.getSample (0, i)) << i;
+    }
+
+    // Back in: the hall that rang before the bypass does not come back.
+    bypass->setValueNotifyingHost (0.0f);
+    pump();
+    EXPECT_LT (runner.silence (24000).getMagnitude (0, 24000), 1.0e-6f);
+}
+
 TEST_F (HostAudio, PowerOffIsSilenceAtAnyMix)
 {
     for (const char* mix : { "0", "50", "100" })
