@@ -200,6 +200,25 @@ TEST_F (HostAudio, DelayProgramRepeatsTheLeftInputOnTheRightAfter250ms)
     EXPECT_LT (out.getMagnitude (0, at + 2400, out.getNumSamples() - at - 2400), 0.01f * l);
 }
 
+TEST_F (HostAudio, ThePreparedRateSetsTheTimingAfterARateChange)
+{
+    // A host that switches the project rate prepares the same instance again.
+    auto runner = start (15); // DELAY, 250 ms
+    for (const double rate : { 96000.0, 44100.0 })
+    {
+        SCOPED_TRACE (rate);
+        plugin->releaseResources();
+        plugin->prepareToPlay (rate, kBlock);
+        runner.silence ((int) (0.2 * rate));
+
+        const int delay = (int) std::lround (0.25 * rate);
+        const auto out = runner.run (impulse (delay + (int) (0.1 * rate), 100, 0.5f, 0.0f));
+        const int right = peakIndex (out, 1, 0, out.getNumSamples());
+        EXPECT_GE (right, 100 + delay);
+        EXPECT_LE (right, 100 + delay + 48);
+    }
+}
+
 struct TailCase
 {
     const char* name;
