@@ -306,7 +306,6 @@ TEST_F (HostAudio, AutomationFromTheHostWhileAudioRuns)
     const char* names[] = { "Decay Time", "Pre-Delay", "Dry/Wet", "Input Level", "Output Level",
                             "Decay Filter Low", "Decay Filter High", "Program", "Echo B Delay" };
     juce::Random rng (42);
-    auto& params = plugin->getParameters();
     for (int round = 0; round < 400; ++round)
     {
         for (const char* n : names)
@@ -316,7 +315,6 @@ TEST_F (HostAudio, AutomationFromTheHostWhileAudioRuns)
             plugin->setCurrentProgram (rng.nextInt (18));
         if (round % 10 == 0)
             pump (5);
-        juce::ignoreUnused (params);
     }
 
     // Last values: fully dry at unity gain.
