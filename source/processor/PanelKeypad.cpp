@@ -11,7 +11,7 @@ int leadingInteger (const juce::String& text)
     int n = 0;
     for (auto c : text)
     {
-        if (! juce::CharacterFunctions::isDigit (c))
+        if (c < '0' || c > '9')
             break;
         n = n * 10 + (int) (c - '0');
     }
@@ -73,7 +73,7 @@ void OrvaProcessor::pressKey (const juce::String& key)
         return;
     }
 
-    if (key.length() == 1 && juce::CharacterFunctions::isDigit (key[0]))
+    if (key.length() == 1 && key[0] >= '0' && key[0] <= '9')
     {
         errorUntil = 0;
         if (entry.length() < kMaxEntryChars)

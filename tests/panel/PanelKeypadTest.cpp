@@ -165,8 +165,8 @@ TEST_F (PanelTest, AandBSwitchOnlyOnEcho)
 
     // C, D and anything else leave everything alone.
     const auto before = paneltest::paramSnapshot (p());
-    for (const auto* k : { "C", "D", "x", "", "12" })
-        p().pressKey (k);
+    for (const auto* k : { "C", "D", "x", "", "12", "\xd9\xa3" })     // the last is an Arabic-Indic 3
+        p().pressKey (juce::String::fromUTF8 (k));
     EXPECT_EQ (p().entry, "12");
     EXPECT_EQ (paneltest::paramSnapshot (p()), before);
 }
