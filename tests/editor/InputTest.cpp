@@ -236,3 +236,22 @@ TEST_F (InputTest, ArrowsStepOnceAndNeverLeaveAStepHeld)
     EXPECT_EQ (proc.nudgeDir, 0);
     EXPECT_NEAR (proc.param ("decay"), 4.1f, 1e-5f);
 }
+
+TEST (InputScaling, EditorPositionsMapToPanelPoints)
+{
+    OrvaProcessor proc;
+    proc.uiScale = 0.5f;
+    OrvaEditor editor (proc);
+    ASSERT_EQ (editor.getWidth(), 1271);
+
+    // Key "5" sits at panel (2075.5, 233.5): editor ((2075.5 - 14) / 2, (233.5 - 54) / 2).
+    const juce::Point<float> at (1030.75f, 89.75f);
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent press (juce::Desktop::getInstance().getMainMouseSource(), at,
+                                  juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                  &editor, &editor, now, at, now, 1, false);
+    editor.mouseDown (press);
+    EXPECT_EQ (editor.pressedControl().key, "5");
+    EXPECT_EQ (editor.toPanel (at), juce::Point<float> (2075.5f, 233.5f));
+    editor.mouseUp (press);
+}
