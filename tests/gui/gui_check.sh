@@ -177,6 +177,23 @@ expect_window_lit "$OUT/3-power-off.png" blank
 click 2338 212
 wait_for power 'v == 1' 'the power switch turns the unit on'
 
+# The corner resizer: dragged 300 pixels left and 55 up, the panel keeps its
+# proportions (the constrainer follows the height when the drag is this steep)
+# and the processor remembers the new scale.
+wait_for uiScale 'v == 0' 'opening the editor recorded no scale'
+cx=$((EX + EW - 6)); cy=$((EY + EH - 6))
+xdotool mousemove --sync "$cx" "$cy" mousedown 1
+for dx in 50 100 150 200 250 300; do
+    xdotool mousemove --sync $((cx - dx)) $((cy - dx * 55 / 300))
+    sleep 0.03
+done
+xdotool mouseup 1
+wait_for editor 'split(v, e, " ") == 4 && e[3] >= 1150 && e[3] <= 1250 && (e[3] / e[4] > 5.4 && e[3] / e[4] < 5.56)' \
+    'the corner resizer shrinks the panel with its aspect ratio'
+wait_for uiScale 'v > 0.45 && v < 0.49' 'the new scale is stored in the processor'
+sleep 0.3
+import -window root "$OUT/4-resized.png"
+
 # Close the host through its quit file; it writes a last report.
 touch "$STATE.quit"
 for _ in $(seq 100); do

@@ -63,6 +63,7 @@ private:
         juce::String s;
         s << "editor=" << area.getX() << " " << area.getY() << " " << area.getWidth() << " " << area.getHeight() << "\n"
           << "scale=" << juce::String (editor->currentScale(), 7) << "\n"
+          << "uiScale=" << juce::String (proc.uiScale, 7) << "\n"
           << "program=" << proc.currentProgram << "\n"
           << "selected=" << proc.selected << "\n"
           << "entry=" << proc.entry << "\n"
