@@ -103,30 +103,8 @@ int main (int argc, char** argv)
     }
     if (outPath.isEmpty())
         return fail ("usage: orva9-demo-signal <out.wav> [--rate <Hz>] [--bars <n>]");
-    if (rate < 8000.0 || rate > 384000.0 || bars < 1 || bars > 1000)
-        return fail ("rate must be 8000 to 384000 Hz and bars 1 to 1000");
-
-    // 112 BPM in sixteenths; a bar is kick on 1 and 3 (and the "and" of 3),
-    // snare on 2 and 4, hats on every eighth. Then 1.2 s of silence, one snare
-    // hit and 2.5 s for its tail.
-    const double sixteenth = 60.0 / 112.0 / 4.0;
-    const int barLength = (int) (16 * sixteenth * rate);
-    const int total = bars * barLength + (int) (3.7 * rate);
-    juce::AudioBuffer<float> b (2, total);
-    b.clear();
-
-    Voice v { rate };
-    auto at = [&] (int bar, int step) { return bar * barLength + (int) (step * sixteenth * rate); };
-    for (int bar = 0; bar < bars; ++bar)
-    {
-        for (int step : { 0, 8, 10 })
-            v.kick (b, at (bar, step), step == 10 ? 0.35f : 0.5f);
-        for (int step : { 4, 12 })
-            v.snare (b, at (bar, step), 0.45f);
-        for (int step = 0; step < 16; step += 2)
-            v.hat (b, at (bar, step), step % 4 == 2 ? 0.3f : 0.2f, step % 4 == 2 ? 0.65f : 0.4f);
-    }
-    v.snare (b, bars * barLength + (int) (1.2 * rate), 0.5f);
+    if (rate < 8000.0 || rate > 384000.0 || bars < 1 || bars > 10000)
+        return fail ("rate must be 8000 to 384000 Hz and bars 1 to 10000");
 
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (outPath);
     file.deleteFile();
@@ -138,7 +116,46 @@ int main (int argc, char** argv)
     if (writer == nullptr)
         return fail ("cannot write " + file.getFullPathName());
     stream.release();
-    if (! writer->writeFromAudioSampleBuffer (b, 0, b.getNumSamples()))
+
+    // 112 BPM in sixteenths; a bar is kick on 1 and 3 (and the "and" of 3),
+    // snare on 2 and 4, hats on every eighth. Then 1.2 s of silence, one snare
+    // hit and 2.5 s for its tail. Written a bar at a time, with the sound
+    // that rings past a bar carried into the next, so long files need little
+    // memory.
+    const double sixteenth = 60.0 / 112.0 / 4.0;
+    const int barLength = (int) (16 * sixteenth * rate);
+    const int carry = (int) rate; // every voice has ended within 1 s
+    juce::AudioBuffer<float> work (2, barLength + carry);
+    work.clear();
+    Voice v { rate };
+
+    auto emit = [&] (int length)
+    {
+        if (! writer->writeFromAudioSampleBuffer (work, 0, length))
+            return false;
+        for (int c = 0; c < 2; ++c)
+        {
+            work.copyFrom (c, 0, work, c, length, work.getNumSamples() - length);
+            work.clear (c, work.getNumSamples() - length, length);
+        }
+        return true;
+    };
+
+    for (int bar = 0; bar < bars; ++bar)
+    {
+        auto at = [&] (int step) { return (int) (step * sixteenth * rate); };
+        for (int step : { 0, 8, 10 })
+            v.kick (work, at (step), step == 10 ? 0.35f : 0.5f);
+        for (int step : { 4, 12 })
+            v.snare (work, at (step), 0.45f);
+        for (int step = 0; step < 16; step += 2)
+            v.hat (work, at (step), step % 4 == 2 ? 0.3f : 0.2f, step % 4 == 2 ? 0.65f : 0.4f);
+        if (! emit (barLength))
+            return fail ("cannot write " + file.getFullPathName());
+    }
+
+    v.snare (work, (int) (1.2 * rate), 0.5f);
+    if (! emit ((int) (1.2 * rate)) || ! emit ((int) (2.5 * rate)))
         return fail ("cannot write " + file.getFullPathName());
     return 0;
 }
