@@ -38,6 +38,51 @@ inline void addTap (const float* src, float gl, float gr, float* l, float* r, in
         r[i] += gr * src[i];
     }
 }
+
+/** addTap() for four taps in a row without a wrap: each sample still adds
+    them one after the other, but loads and stores its sums once. */
+inline void addTaps (const float* b, const int* start, const float* gl, const float* gr, float* l, float* r, int len) noexcept
+{
+    const float* s0 = b + start[0];
+    const float* s1 = b + start[1];
+    const float* s2 = b + start[2];
+    const float* s3 = b + start[3];
+    int i = 0;
+#if ORVA_HAS_SSE2
+    const auto l0 = _mm_set1_ps (gl[0]), l1 = _mm_set1_ps (gl[1]), l2 = _mm_set1_ps (gl[2]), l3 = _mm_set1_ps (gl[3]);
+    const auto r0 = _mm_set1_ps (gr[0]), r1 = _mm_set1_ps (gr[1]), r2 = _mm_set1_ps (gr[2]), r3 = _mm_set1_ps (gr[3]);
+    for (; i + 4 <= len; i += 4)
+    {
+        auto x = _mm_loadu_ps (l + i);
+        auto y = _mm_loadu_ps (r + i);
+        const auto a = _mm_loadu_ps (s0 + i), bb = _mm_loadu_ps (s1 + i), c = _mm_loadu_ps (s2 + i), d = _mm_loadu_ps (s3 + i);
+        x = _mm_add_ps (x, _mm_mul_ps (l0, a));
+        y = _mm_add_ps (y, _mm_mul_ps (r0, a));
+        x = _mm_add_ps (x, _mm_mul_ps (l1, bb));
+        y = _mm_add_ps (y, _mm_mul_ps (r1, bb));
+        x = _mm_add_ps (x, _mm_mul_ps (l2, c));
+        y = _mm_add_ps (y, _mm_mul_ps (r2, c));
+        x = _mm_add_ps (x, _mm_mul_ps (l3, d));
+        y = _mm_add_ps (y, _mm_mul_ps (r3, d));
+        _mm_storeu_ps (l + i, x);
+        _mm_storeu_ps (r + i, y);
+    }
+#endif
+    for (; i < len; ++i)
+    {
+        auto x = l[i], y = r[i];
+        x += gl[0] * s0[i];
+        y += gr[0] * s0[i];
+        x += gl[1] * s1[i];
+        y += gr[1] * s1[i];
+        x += gl[2] * s2[i];
+        y += gr[2] * s2[i];
+        x += gl[3] * s3[i];
+        y += gr[3] * s3[i];
+        l[i] = x;
+        r[i] = y;
+    }
+}
 } // namespace
 
 void OrvaEngine::processChorus (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
@@ -245,15 +290,28 @@ void OrvaEngine::processMultiTap (const float* inL, const float* inR, float* out
         std::fill (sumL, sumL + c, 0.0f);
         std::fill (sumR, sumR + c, 0.0f);
         const auto* b = tapLine.buffer.data();
-        for (size_t j = 0; j < (size_t) numTaps; ++j)
+        for (size_t j = 0; j < (size_t) numTaps; j += 4)
         {
-            const auto gl = taps.gainL[j], gr = taps.gainR[j];
             // Sample i reads tap (d) just after its own write.
-            const auto start = (wp0 + 1 - delay[j]) & tapLine.mask;
-            const auto first = std::min (c, size - start);
-            addTap (b + start, gl, gr, sumL, sumR, first);
-            if (first < c)
-                addTap (b, gl, gr, sumL + first, sumR + first, c - first);
+            int start[4];
+            bool inside = true;
+            for (size_t q = 0; q < 4; ++q)
+            {
+                start[q] = (wp0 + 1 - delay[j + q]) & tapLine.mask;
+                inside = inside && start[q] + c <= size;
+            }
+            if (inside)
+            {
+                addTaps (b, start, &taps.gainL[j], &taps.gainR[j], sumL, sumR, c);
+                continue;
+            }
+            for (size_t q = 0; q < 4; ++q)
+            {
+                const auto first = std::min (c, size - start[q]);
+                addTap (b + start[q], taps.gainL[j + q], taps.gainR[j + q], sumL, sumR, first);
+                if (first < c)
+                    addTap (b, taps.gainL[j + q], taps.gainR[j + q], sumL + first, sumR + first, c - first);
+            }
         }
 
         for (int i = 0; i < c; ++i)

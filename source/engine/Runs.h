@@ -38,14 +38,36 @@ inline void tapFracRun (const mx::DelayLine& line, int wp0, float d, float* out,
     const auto* b = line.buffer.data();
     const auto mask = line.mask;
     const int back[4] = { std::max (w, 2) - 1, std::max (w, 1), w + 1, w + 2 };
-    alignas (16) float p[4][256];
+
+    // Usually no stream crosses the end of the buffer and the points are
+    // read in place; otherwise they are gathered first.
+    const float* src[4];
+    bool whole = true;
     for (size_t q = 0; q < 4; ++q)
-        pieces (wp0 + 1 - back[q], count, mask, [&] (int off, int at, int len) {
-            std::copy (b + at, b + at + len, p[q] + off);
-        });
+    {
+        const auto start = (wp0 + 1 - back[q]) & mask;
+        src[q] = b + start;
+        whole = whole && start + count <= mask + 1;
+    }
+    alignas (16) float p[4][256];
+    if (! whole)
+    {
+        for (size_t q = 0; q < 4; ++q)
+        {
+            pieces (wp0 + 1 - back[q], count, mask, [&] (int off, int at, int len) {
+                std::copy (b + at, b + at + len, p[q] + off);
+            });
+            src[q] = p[q];
+        }
+    }
+
+    const float* __restrict s0 = src[0];
+    const float* __restrict s1 = src[1];
+    const float* __restrict s2 = src[2];
+    const float* __restrict s3 = src[3];
     for (int i = 0; i < count; ++i)
     {
-        const auto p0 = p[0][i], p1 = p[1][i], p2 = p[2][i], p3 = p[3][i];
+        const auto p0 = s0[i], p1 = s1[i], p2 = s2[i], p3 = s3[i];
         const auto c1 = 0.5f * (p2 - p0);
         const auto c2 = p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3;
         const auto c3 = 0.5f * (p3 - p0) + 1.5f * (p1 - p2);
