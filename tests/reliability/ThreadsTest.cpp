@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <iostream>
 #include <thread>
 
 namespace
@@ -115,16 +116,25 @@ TEST (Threads, AudioAutomationAndPanelRunTogetherWithoutRacesOrTornState)
     std::thread automationThread ([&] { automateUntil (proc, stop, moves); });
 
     juce::Random rng (5);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double> (runSeconds());
+    // At least the set time, and at least enough of everything to matter
+    // however slow the machine (or the sanitizer) is, within a hard limit.
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::duration<double> (runSeconds());
+    const auto hardEnd = start + std::chrono::seconds (60);
     int ops = 0, roundTrips = 0;
     juce::MemoryBlock lastSaved;
+    auto keepGoing = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        return now < hardEnd && (now < end || ops < 120 || audio.blocks.load() < 100);
+    };
 
-    while (std::chrono::steady_clock::now() < end)
+    while (keepGoing())
     {
         if (proc.param ("power") <= 0.5f)
             proc.togglePower();
 
-        switch (rng.nextInt (12))
+        // Every twelfth operation a full round trip through a fresh instance.
+        switch (ops % 12 == 11 ? 11 : rng.nextInt (11))
         {
             case 0: proc.loadProgram (rng.nextInt (18)); break;
             case 1: proc.setCurrentProgram (rng.nextInt (18)); break;
@@ -191,10 +201,12 @@ TEST (Threads, AudioAutomationAndPanelRunTogetherWithoutRacesOrTornState)
     automationThread.join();
 
     EXPECT_EQ (audio.badSamples.load(), 0) << "worst output sample " << audio.worst.load();
-    EXPECT_GT (audio.blocks.load(), 20);
+    EXPECT_GE (audio.blocks.load(), 100);
     EXPECT_GT (moves.load(), 20);
-    EXPECT_GT (ops, 20);
-    EXPECT_GT (roundTrips, 0);
+    EXPECT_GE (ops, 120);
+    EXPECT_GE (roundTrips, 10);
+    std::cout << "[ threads  ] " << ops << " panel operations, " << roundTrips << " round trips, "
+              << audio.blocks.load() << " audio blocks, " << moves.load() << " automation moves\n";
 
     // Quiet again: the panel, the parameter and the audio thread's program
     // index agree after a program load.
