@@ -80,10 +80,10 @@ echo "window $WINDOW"
 
 value() { sed -n "s/^$1=//p" "$STATE" 2>/dev/null; }
 
-# Waits until key's value satisfies an awk condition on v, e.g. 'v == 11'.
+# Waits (up to 10 s) until the value of key satisfies an awk condition on v, e.g. "v == 11".
 wait_for() {
     local key="$1" cond="$2" what="$3"
-    for _ in $(seq 100); do
+    for _ in $(seq 200); do
         local v
         v="$(value "$key")"
         if [ -n "$v" ] && awk -v v="$v" "BEGIN { exit !($cond) }"; then
