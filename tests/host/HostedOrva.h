@@ -18,8 +18,9 @@ std::vector<juce::PluginDescription> scanBundle();
 std::unique_ptr<juce::AudioPluginInstance> createInstance (double rate = 48000.0, int block = 512);
 
 /** Lets the message loop run for a while, as a host's idle time does: the
-    wrapper delivers parameter edits and program changes on it. */
-void pump (int milliseconds = 60);
+    host hands parameter edits and program changes to the plug-in's
+    controller on a 60 Hz timer there; 100 ms leaves room for a busy machine. */
+void pump (int milliseconds = 100);
 
 /** The hosted parameter with this name, or nullptr. */
 juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& p, const juce::String& name);

@@ -199,8 +199,8 @@ bool OrvaHost::setParam (const HostedParam& p, const juce::String& text, juce::S
 void OrvaHost::settle()
 {
     // The host side hands parameter edits to the plug-in's controller on a
-    // 60 Hz timer; give it a few ticks.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+    // 60 Hz timer; give it a few ticks, with room for a busy machine.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
 }
 
 void OrvaHost::start (double prerollSeconds)
