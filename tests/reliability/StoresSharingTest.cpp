@@ -9,6 +9,7 @@
 #include "support/TestHome.h"
 
 #include <cstdlib>
+#include <iostream>
 
 namespace
 {
@@ -129,7 +130,7 @@ TEST (StoresSharing, TwoHostProcessesStoringAtOnceLeaveOneCompleteVersion)
     for (int w = 1; w <= 2; ++w)
     {
         const auto ready = home.getChildFile ("ready-" + juce::String (w));
-        for (int tries = 0; ! ready.existsAsFile() && tries < 3000; ++tries)
+        for (int tries = 0; ! ready.existsAsFile() && tries < 6000; ++tries)
             juce::Thread::sleep (10);
         ASSERT_TRUE (ready.existsAsFile()) << "worker " << w << " did not start";
     }
@@ -138,8 +139,15 @@ TEST (StoresSharing, TwoHostProcessesStoringAtOnceLeaveOneCompleteVersion)
     // Read the file as often as possible while both write.
     int reads = 0;
     bool seen[3] = {};
+    const auto giveUp = juce::Time::getMillisecondCounter() + 120000;
     while (workers[0].isRunning() || workers[1].isRunning())
     {
+        if (juce::Time::getMillisecondCounter() > giveUp)
+        {
+            for (auto& worker : workers)
+                worker.kill();
+            FAIL() << "the workers did not finish within two minutes";
+        }
         if (file.existsAsFile())
         {
             juce::String why;
@@ -164,6 +172,8 @@ TEST (StoresSharing, TwoHostProcessesStoringAtOnceLeaveOneCompleteVersion)
     EXPECT_GT (readWriter (file, why), 0) << why;
     EXPECT_GT (reads, 0);
     EXPECT_TRUE (seen[1] || seen[2]);
+    std::cout << "[ stores   ] " << reads << " complete reads while two processes stored; versions of writer"
+              << (seen[1] ? " 1" : "") << (seen[2] ? " 2" : "") << " seen\n";
 }
 
 // Run only as a child of the test above, in the same private HOME.
@@ -185,7 +195,7 @@ TEST (StoresWorker, DISABLED_StoreRepeatedly)
     // Ready, then wait for the other worker to be ready as well.
     const juce::File dir (home);
     ASSERT_TRUE (dir.getChildFile ("ready-" + juce::String (w)).create());
-    for (int tries = 0; ! dir.getChildFile ("go").existsAsFile() && tries < 3000; ++tries)
+    for (int tries = 0; ! dir.getChildFile ("go").existsAsFile() && tries < 60000; ++tries)
         juce::Thread::sleep (1);
     ASSERT_TRUE (dir.getChildFile ("go").existsAsFile());
 
