@@ -150,6 +150,35 @@ TEST (HostileHost, EverySampleRateFrom8To384kHzRunsEveryProgram)
     }
 }
 
+TEST (HostileHost, AnnouncedBlockSizeOfZeroOrLessThenRealBlocks)
+{
+    // Some hosts announce 0 (or garbage) and then send real blocks: the wet
+    // buffer grows on the first of them and the sound is what a properly
+    // prepared instance makes.
+    for (int announced : { 0, -1, -4096 })
+    {
+        SCOPED_TRACE (announced);
+        OrvaProcessor proc, reference;
+        proc.prepareToPlay (48000.0, announced);
+        reference.prepareToPlay (48000.0, 1024);
+        for (int n : { 1, 64, 1024, 3000, 7 })
+        {
+            juce::AudioBuffer<float> a (2, n), b (2, n);
+            juce::Random rngA (n), rngB (n);
+            double phaseA = 0.0, phaseB = 0.0;
+            orvatest::fillInput (a, 2, n, Input::noise, rngA, phaseA);
+            orvatest::fillInput (b, 2, n, Input::noise, rngB, phaseB);
+            orvatest::process (proc, a);
+            orvatest::process (reference, b);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < n; ++i)
+                {
+                    ASSERT_EQ (a.getSample (c, i), b.getSample (c, i)) << "block " << n << " sample " << i;
+                }
+        }
+    }
+}
+
 TEST (HostileHost, BuffersWithOtherChannelCountsThanTheLayout)
 {
     // The stereo layout, but the host hands over 0, 1, 3 or 4 channels. The
