@@ -11,10 +11,20 @@ namespace
 /** A NaN or an infinity from the host would pass the dry path into the
     output, even at mix 100 % (it times a cosine that is not quite 0): on
     the dry path such a sample counts as silence. A bit test on the exponent,
-    so that the loop stays vectorisable. */
+    four samples at a time. */
 void silenceNonFinite (float* x, int n) noexcept
 {
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+#if ORVA_HAS_SSE2
+    const auto exponent = _mm_set1_epi32 (0x7f800000);
+    for (; i + 4 <= n; i += 4)
+    {
+        const auto v = _mm_loadu_si128 ((const __m128i*) (x + i));
+        const auto bad = _mm_cmpeq_epi32 (_mm_and_si128 (v, exponent), exponent);
+        _mm_storeu_si128 ((__m128i*) (x + i), _mm_andnot_si128 (bad, v));
+    }
+#endif
+    for (; i < n; ++i)
     {
         uint32_t bits;
         std::memcpy (&bits, x + i, sizeof (bits));
@@ -111,7 +121,8 @@ void OrvaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
         fadeGain = 0.0f;
     }
 
-    if (clearRequest.exchange (false))
+    // A plain load first: the locked exchange only when there is a request.
+    if (clearRequest.load (std::memory_order_relaxed) && clearRequest.exchange (false))
         dsp.clear();
 
     {
@@ -163,8 +174,10 @@ void OrvaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     orva::convertBlock (wetL, n);
     orva::convertBlock (wetR, n);
 
-    const auto held = peakLevel.load();
-    peakLevel.exchange (std::max (held, peak));
+    // The held peak only ever rises here; when it would not, nothing is
+    // written (the editor's reset is then never overwritten either).
+    if (const auto held = peakLevel.load(); peak > held)
+        peakLevel.exchange (peak);
     if (peak >= 1.0f)
         overload.exchange (true);
 
