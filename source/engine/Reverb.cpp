@@ -68,6 +68,32 @@ struct Lanes
     }
 };
 
+/** Input low-pass into the pre-delay lines for a run of samples, both
+    channels in one loop so that their filter chains overlap. The filters
+    work on copies: their states then stay in registers instead of making a
+    round trip through memory (the lines' stores might alias them) each
+    sample. */
+inline void inputRun (std::array<mx::Biquad, 2>& filters, std::array<mx::DelayLine, 2>& lines, const float* inL, const float* inR,
+                      float g, int count) noexcept
+{
+    auto fl = filters[0], fr = filters[1];
+    auto* bl = lines[0].buffer.data();
+    auto* br = lines[1].buffer.data();
+    const auto ml = lines[0].mask, mr = lines[1].mask;
+    auto wl = lines[0].writePos, wr = lines[1].writePos;
+    for (int i = 0; i < count; ++i)
+    {
+        bl[wl] = fl.process (inL[i]) * g;
+        br[wr] = fr.process (inR[i]) * g;
+        wl = (wl + 1) & ml;
+        wr = (wr + 1) & mr;
+    }
+    lines[0].writePos = wl;
+    lines[1].writePos = wr;
+    filters[0] = fl;
+    filters[1] = fr;
+}
+
 /** One sample of the lines: read (all before any write), filter, mix, limit,
     write. Leaves the line outputs in o. */
 [[maybe_unused]] void linesScalar (Lanes& ln, bool modulated, int wp, int mask, float in0, float in1, float* o) noexcept
@@ -121,29 +147,8 @@ struct Lanes
 }
 
 #if ORVA_HAS_SSE2
-/** Sign masks of the Hadamard columns, lanes 0..3 and 4..7. */
-struct HadamardSigns
-{
-    alignas (16) uint32_t bits[8][8];
-    HadamardSigns() noexcept
-    {
-        for (int j = 0; j < 8; ++j)
-            for (int k = 0; k < 8; ++k)
-                bits[j][k] = hadamard.h[k][j] < 0.0f ? 0x80000000u : 0u;
-    }
-};
-const HadamardSigns hadamardSigns;
-
-template <int J>
-inline __m128 lane (__m128 v) noexcept
-{
-    return _mm_shuffle_ps (v, v, _MM_SHUFFLE (J, J, J, J));
-}
-
-/** linesScalar() four lines at a time: the same operations in the same
-    order on each lane, so the result is the same to the bit. Sums of the
-    Hadamard product keep their column order; a sign flip replaces the
-    multiplication by -1. */
+/** The reads of linesScalar() four lines at a time: the same operations in
+    the same order on each lane, so the reads are the same to the bit. */
 inline void readLinesSse (Lanes& ln, bool modulated, int wp, int mask, float* out) noexcept
 {
     __m128 v0, v1;
@@ -225,57 +230,89 @@ inline void readLinesSse (Lanes& ln, bool modulated, int wp, int mask, float* ou
     _mm_store_ps (out + 4, v1);
 }
 
-/** The rest of one sample of the lines, from their outputs v read before:
-    filters, Hadamard mix, limiter, write. */
-inline void mixLinesSse (Lanes& ln, int wp, const float* v, float in0, float in1, float* o) noexcept
+/** One butterfly stage of the fast Walsh-Hadamard transform inside a vector:
+    lanes whose index differs in the bit of Shuffle pair up; the lower lane
+    gets their sum, the upper one their difference. */
+template <int Shuffle>
+inline __m128 butterfly (__m128 v, __m128 upperSign) noexcept
 {
-    const auto v0 = _mm_load_ps (v);
-    const auto v1 = _mm_load_ps (v + 4);
+    return _mm_add_ps (_mm_xor_ps (v, upperSign), _mm_shuffle_ps (v, v, Shuffle));
+}
 
-    // Damping and the two-band decay.
-    auto filter = [&] (__m128 x, size_t at) {
-        const auto ds = _mm_load_ps (ln.dampState + at);
-        const auto lp = _mm_add_ps (x, _mm_mul_ps (_mm_load_ps (ln.dampCoef + at), _mm_sub_ps (ds, x)));
-        _mm_store_ps (ln.dampState + at, lp);
-        const auto cs = _mm_load_ps (ln.crossState + at);
-        const auto lo = _mm_add_ps (lp, _mm_mul_ps (_mm_load_ps (ln.crossCoef + at), _mm_sub_ps (cs, lp)));
-        _mm_store_ps (ln.crossState + at, lo);
-        return _mm_add_ps (_mm_mul_ps (_mm_sub_ps (lp, lo), _mm_load_ps (ln.gainHigh + at)), _mm_mul_ps (lo, _mm_load_ps (ln.gainLow + at)));
-    };
-    const auto o0 = filter (v0, 0);
-    const auto o1 = filter (v1, 4);
-    _mm_store_ps (o, o0);
-    _mm_store_ps (o + 4, o1);
+/** The 8x8 Sylvester Hadamard product of o (lanes 0..3 in a, 4..7 in b) as
+    three butterfly stages: 24 additions instead of 64 multiply-adds, and a
+    chain of three additions instead of eight. */
+inline void hadamard8 (__m128 a, __m128 b, __m128& lo, __m128& hi) noexcept
+{
+    const auto odd = _mm_castsi128_ps (_mm_setr_epi32 (0, (int) 0x80000000, 0, (int) 0x80000000));
+    const auto upper = _mm_castsi128_ps (_mm_setr_epi32 (0, 0, (int) 0x80000000, (int) 0x80000000));
+    auto x = _mm_add_ps (a, b);
+    auto y = _mm_sub_ps (a, b);
+    x = butterfly<_MM_SHUFFLE (2, 3, 0, 1)> (x, odd);
+    y = butterfly<_MM_SHUFFLE (2, 3, 0, 1)> (y, odd);
+    lo = butterfly<_MM_SHUFFLE (1, 0, 3, 2)> (x, upper);
+    hi = butterfly<_MM_SHUFFLE (1, 0, 3, 2)> (y, upper);
+}
 
-    auto m0 = _mm_setzero_ps(), m1 = _mm_setzero_ps();
-    auto column = [&] (__m128 b, int j) {
-        m0 = _mm_add_ps (m0, _mm_xor_ps (b, _mm_load_ps ((const float*) hadamardSigns.bits[j])));
-        m1 = _mm_add_ps (m1, _mm_xor_ps (b, _mm_load_ps ((const float*) hadamardSigns.bits[j] + 4)));
-    };
-    column (lane<0> (o0), 0);
-    column (lane<1> (o0), 1);
-    column (lane<2> (o0), 2);
-    column (lane<3> (o0), 3);
-    column (lane<0> (o1), 4);
-    column (lane<1> (o1), 5);
-    column (lane<2> (o1), 6);
-    column (lane<3> (o1), 7);
-
-    const auto in = _mm_setr_ps (in0, in1, in0, in1);
+/** The rest of a run of samples of the lines, from their outputs read
+    before: filters, Hadamard mix, limiter, write; then the output matrix,
+    added to the reflections in el and er. The filter states and
+    coefficients live in registers for the whole run. */
+inline void mixLinesRun (Lanes& ln, int& wp, int mask, const float (*reads)[8], const float* u0, const float* u1, float feed,
+                         float* el, float* er, int count) noexcept
+{
+    auto damp0 = _mm_load_ps (ln.dampState), damp1 = _mm_load_ps (ln.dampState + 4);
+    auto cross0 = _mm_load_ps (ln.crossState), cross1 = _mm_load_ps (ln.crossState + 4);
+    const auto dc0 = _mm_load_ps (ln.dampCoef), dc1 = _mm_load_ps (ln.dampCoef + 4);
+    const auto cc0 = _mm_load_ps (ln.crossCoef), cc1 = _mm_load_ps (ln.crossCoef + 4);
+    const auto gh0 = _mm_load_ps (ln.gainHigh), gh1 = _mm_load_ps (ln.gainHigh + 4);
+    const auto gl0 = _mm_load_ps (ln.gainLow), gl1 = _mm_load_ps (ln.gainLow + 4);
     const auto ortho = _mm_set1_ps (orthoScale);
-    const auto s0 = _mm_add_ps (in, _mm_mul_ps (ortho, m0));
-    const auto s1 = _mm_add_ps (in, _mm_mul_ps (ortho, m1));
-
-    alignas (16) float s[8];
-    _mm_store_ps (s, s0);
-    _mm_store_ps (s + 4, s1);
     const auto signMask = _mm_set1_ps (-0.0f);
     const auto knee = _mm_set1_ps (0.8f);
-    if (_mm_movemask_ps (_mm_or_ps (_mm_cmpge_ps (_mm_andnot_ps (signMask, s0), knee), _mm_cmpge_ps (_mm_andnot_ps (signMask, s1), knee))) != 0)
-        for (auto& x : s)
-            x = mx::softClip (x, 0.8f, 0.2f);
-    for (size_t k = 0; k < 8; ++k)
-        ln.data[k][wp] = s[k];
+
+    // Damping and the two-band decay of four lines.
+    const auto filter = [] (__m128 x, __m128& ds, __m128& cs, __m128 dc, __m128 cc, __m128 gh, __m128 gl) {
+        const auto lp = _mm_add_ps (x, _mm_mul_ps (dc, _mm_sub_ps (ds, x)));
+        ds = lp;
+        const auto lo = _mm_add_ps (lp, _mm_mul_ps (cc, _mm_sub_ps (cs, lp)));
+        cs = lo;
+        return _mm_add_ps (_mm_mul_ps (_mm_sub_ps (lp, lo), gh), _mm_mul_ps (lo, gl));
+    };
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto o0 = filter (_mm_load_ps (reads[i]), damp0, cross0, dc0, cc0, gh0, gl0);
+        const auto o1 = filter (_mm_load_ps (reads[i] + 4), damp1, cross1, dc1, cc1, gh1, gl1);
+
+        __m128 m0, m1;
+        hadamard8 (o0, o1, m0, m1);
+        const auto in0 = u0[i] * feed, in1 = u1[i] * feed;
+        const auto in = _mm_setr_ps (in0, in1, in0, in1);
+        const auto s0 = _mm_add_ps (in, _mm_mul_ps (ortho, m0));
+        const auto s1 = _mm_add_ps (in, _mm_mul_ps (ortho, m1));
+
+        alignas (16) float s[8];
+        _mm_store_ps (s, s0);
+        _mm_store_ps (s + 4, s1);
+        if (_mm_movemask_ps (_mm_or_ps (_mm_cmpge_ps (_mm_andnot_ps (signMask, s0), knee), _mm_cmpge_ps (_mm_andnot_ps (signMask, s1), knee))) != 0)
+            for (auto& x : s)
+                x = mx::softClip (x, 0.8f, 0.2f);
+        for (size_t k = 0; k < 8; ++k)
+            ln.data[k][wp] = s[k];
+        wp = (wp + 1) & mask;
+
+        alignas (16) float o[8];
+        _mm_store_ps (o, o0);
+        _mm_store_ps (o + 4, o1);
+        el[i] = ((o[1] + o[5]) * 0.6f + (o[0] - o[2] + o[4] - o[6])) * 0.5f * 1.3f + el[i];
+        er[i] = ((o[1] - o[3] + o[5] - o[7]) + (o[2] + o[6]) * 0.6f) * 0.5f * 1.3f + er[i];
+    }
+
+    _mm_store_ps (ln.dampState, damp0);
+    _mm_store_ps (ln.dampState + 4, damp1);
+    _mm_store_ps (ln.crossState, cross0);
+    _mm_store_ps (ln.crossState + 4, cross1);
 }
 #endif
 } // namespace
@@ -388,11 +425,7 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
         const auto c = std::min (chunk, n - i0);
         const int wp0[2] = { pre[0].writePos, pre[1].writePos };
 
-        for (int i = 0; i < c; ++i)
-        {
-            pre[0].write (inFilter[0].process (inL[i0 + i]) * g);
-            pre[1].write (inFilter[1].process (inR[i0 + i]) * g);
-        }
+        inputRun (inFilter, pre, inL + i0, inR + i0, g, c);
 
         std::fill (el, el + c, 0.0f);
         std::fill (er, er + c, 0.0f);
@@ -427,24 +460,19 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
 #if ORVA_HAS_SSE2
         // A line is read at least `ahead` samples back, so the reads of that
         // many samples only see what earlier samples wrote: do them first,
-        // then filter, mix and write sample by sample.
+        // then filter, mix and write sample by sample. The output stage's
+        // filters run last, in a loop of their own, so that their chains do
+        // not lengthen the lines' critical path.
         for (int s0 = 0; s0 < c; s0 += ahead)
         {
             const auto len = std::min (ahead, c - s0);
             for (int i = 0; i < len; ++i)
                 readLinesSse (ln, modulated, (wp + i) & mask, mask, reads[i]);
 
-            for (int i = 0; i < len; ++i)
-            {
-                alignas (16) float o[8];
-                const auto at = s0 + i;
-                mixLinesSse (ln, wp, reads[i], u[0][at] * feed, u[1][at] * feed, o);
-                wp = (wp + 1) & mask;
-                stage.write (outL, outR, i0 + at,
-                             ((o[1] + o[5]) * 0.6f + (o[0] - o[2] + o[4] - o[6])) * 0.5f * 1.3f + el[at],
-                             ((o[1] - o[3] + o[5] - o[7]) + (o[2] + o[6]) * 0.6f) * 0.5f * 1.3f + er[at]);
-            }
+            mixLinesRun (ln, wp, mask, reads, u[0] + s0, u[1] + s0, feed, el + s0, er + s0, len);
         }
+        for (int i = 0; i < c; ++i)
+            stage.write (outL, outR, i0 + i, el[i], er[i]);
 #else
         for (int i = 0; i < c; ++i)
         {

@@ -6,6 +6,7 @@ orva_add_gtest(orva_engine_tests
         "${CMAKE_CURRENT_LIST_DIR}/PreparationTest.cpp"
         "${CMAKE_CURRENT_LIST_DIR}/UpdateTest.cpp"
         "${CMAKE_CURRENT_LIST_DIR}/ReverbTest.cpp"
+        "${CMAKE_CURRENT_LIST_DIR}/ReverbReferenceTest.cpp"
         "${CMAKE_CURRENT_LIST_DIR}/AlgorithmsTest.cpp"
     LIBS orva_engine GTest::gtest GTest::gtest_main
     LABELS engine)
