@@ -50,6 +50,7 @@ public:
     void processDelay (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
     void processMultiTap (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
 
+    static bool hasWideVectors() noexcept;
     static bool isReverbType (int t) noexcept { return (t >= 0 && t <= 4) || (t >= 10 && t <= 14); }
     static bool isMultiTapType (int t) noexcept { return t == 7 || t == 8 || t == 9 || t == 16 || t == 17; }
 
@@ -81,6 +82,9 @@ public:
     std::array<float, 14> erPan {};
 
     // Flags
+    /** The reverb lines run eight to a 256-bit vector (same output to the
+        bit as the 128-bit path); set where the processor has AVX2. */
+    bool wideVectors = hasWideVectors();
     bool ready = false;
     bool frozen = false;
     bool freezeCleared = false;

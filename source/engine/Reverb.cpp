@@ -11,6 +11,13 @@
 
 #include <cmath>
 
+// A 256-bit clone of the lines' inner loops, chosen at run time; the
+// baseline build keeps the 128-bit path.
+#if ORVA_HAS_SSE2 && defined(__GNUC__) && defined(__x86_64__)
+ #include <immintrin.h>
+ #define ORVA_HAS_AVX2_CLONE 1
+#endif
+
 namespace orva
 {
 
@@ -147,6 +154,25 @@ inline void inputRun (std::array<mx::Biquad, 2>& filters, std::array<mx::DelayLi
 }
 
 #if ORVA_HAS_SSE2
+/** Exact clamped cubic reads, lane by lane, for delays w + t below two
+    samples, where the read clamps its newest points. The lines are far
+    longer than their modulation, but the rule is kept anyway. */
+inline void clampedReads (const Lanes& ln, int wp, int mask, const int* w, const float* t, float* v) noexcept
+{
+    for (size_t k = 0; k < 8; ++k)
+    {
+        const auto* b = ln.data[k];
+        const auto p0 = b[(wp - (std::max (w[k], 2) - 1)) & mask];
+        const auto p1 = b[(wp - std::max (w[k], 1)) & mask];
+        const auto p2 = b[(wp - (w[k] + 1)) & mask];
+        const auto p3 = b[(wp - (w[k] + 2)) & mask];
+        const auto c1 = 0.5f * (p2 - p0);
+        const auto c2 = p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3;
+        const auto c3 = 0.5f * (p3 - p0) + 1.5f * (p1 - p2);
+        v[k] = ((c3 * t[k] + c2) * t[k] + c1) * t[k] + p1;
+    }
+}
+
 /** The reads of linesScalar() four lines at a time: the same operations in
     the same order on each lane, so the reads are the same to the bit. */
 inline void readLinesSse (Lanes& ln, bool modulated, int wp, int mask, float* out) noexcept
@@ -200,22 +226,10 @@ inline void readLinesSse (Lanes& ln, bool modulated, int wp, int mask, float* ou
         }
         else
         {
-            // Exact clamped reads, lane by lane.
             alignas (16) float t[8], v[8];
             _mm_store_ps (t, t0);
             _mm_store_ps (t + 4, t1);
-            for (size_t k = 0; k < 8; ++k)
-            {
-                const auto* b = ln.data[k];
-                const auto p0 = b[(wp - (std::max (w[k], 2) - 1)) & mask];
-                const auto p1 = b[(wp - std::max (w[k], 1)) & mask];
-                const auto p2 = b[(wp - (w[k] + 1)) & mask];
-                const auto p3 = b[(wp - (w[k] + 2)) & mask];
-                const auto c1 = 0.5f * (p2 - p0);
-                const auto c2 = p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3;
-                const auto c3 = 0.5f * (p3 - p0) + 1.5f * (p1 - p2);
-                v[k] = ((c3 * t[k] + c2) * t[k] + c1) * t[k] + p1;
-            }
+            clampedReads (ln, wp, mask, w, t, v);
             v0 = _mm_load_ps (v);
             v1 = _mm_load_ps (v + 4);
         }
@@ -315,7 +329,139 @@ inline void mixLinesRun (Lanes& ln, int& wp, int mask, const float (*reads)[8], 
     _mm_store_ps (ln.crossState + 4, cross1);
 }
 #endif
+
+#if ORVA_HAS_AVX2_CLONE
+/** readLinesSse() and mixLinesRun() with all eight lines in one 256-bit
+    vector, for processors that have AVX2 (checked at run time). The same
+    operations in the same order on every lane, and no fused multiply-adds,
+    so the output is the same to the bit as the 128-bit path. */
+/** fourBack() of line k in the low half and of line k + 4 in the high half:
+    one transpose of both halves then gives the four points of all eight. */
+__attribute__ ((target ("avx2"))) inline __m256 pairBack (const Lanes& ln, size_t k, int wp, const int* w, int mask) noexcept
+{
+    return _mm256_insertf128_ps (_mm256_castps128_ps256 (fourBack (ln.data[k], wp, w[k], mask)), fourBack (ln.data[k + 4], wp, w[k + 4], mask), 1);
+}
+
+__attribute__ ((target ("avx2"))) void linesRunAvx2 (Lanes& ln, int& wp, int mask, const float* u0, const float* u1, float feed,
+                                                    float* el, float* er, int count) noexcept
+{
+    // The reads of the run first: they see only what earlier runs wrote.
+    alignas (32) float reads[256][8];
+    const auto depth = _mm256_set1_ps (ln.depth);
+    const auto lineDelay = _mm256_loadu_ps (ln.lineDelay);
+    auto value = _mm256_loadu_ps (ln.lfoValue);
+    auto step = _mm256_loadu_ps (ln.lfoStep);
+    auto countdown = _mm256_loadu_si256 ((const __m256i*) ln.lfoCount);
+    const auto one = _mm256_set1_epi32 (1), two = _mm256_set1_epi32 (2);
+    for (int i = 0; i < count; ++i)
+    {
+        const auto at = (wp + i) & mask;
+        countdown = _mm256_sub_epi32 (countdown, one);
+        if (_mm256_movemask_ps (_mm256_castsi256_ps (_mm256_cmpgt_epi32 (one, countdown))) != 0)
+        {
+            // A segment ends: its modulator draws the next target.
+            _mm256_storeu_si256 ((__m256i*) ln.lfoCount, countdown);
+            _mm256_storeu_ps (ln.lfoValue, value);
+            _mm256_storeu_ps (ln.lfoStep, step);
+            for (size_t k = 0; k < 8; ++k)
+                if (ln.lfoCount[k] < 1)
+                    ln.refresh (k);
+            countdown = _mm256_loadu_si256 ((const __m256i*) ln.lfoCount);
+            step = _mm256_loadu_ps (ln.lfoStep);
+        }
+        value = _mm256_add_ps (value, step);
+        const auto d = _mm256_sub_ps (lineDelay, _mm256_mul_ps (value, depth));
+        const auto wv = _mm256_cvttps_epi32 (d);
+        const auto t = _mm256_sub_ps (d, _mm256_cvtepi32_ps (wv));
+        alignas (32) int w[8];
+        _mm256_store_si256 ((__m256i*) w, wv);
+
+        if (_mm256_movemask_ps (_mm256_castsi256_ps (_mm256_cmpgt_epi32 (two, wv))) != 0)
+        {
+            alignas (32) float tt[8];
+            _mm256_store_ps (tt, t);
+            clampedReads (ln, at, mask, w, tt, reads[i]);
+            continue;
+        }
+
+        // Line k in the low half, line k + 4 in the high half: one
+        // transpose of both halves gives the four points of all eight.
+        const auto q0 = pairBack (ln, 0, at, w, mask), q1 = pairBack (ln, 1, at, w, mask);
+        const auto q2 = pairBack (ln, 2, at, w, mask), q3 = pairBack (ln, 3, at, w, mask);
+        const auto t0 = _mm256_unpacklo_ps (q0, q1), t1 = _mm256_unpacklo_ps (q2, q3);
+        const auto t2 = _mm256_unpackhi_ps (q0, q1), t3 = _mm256_unpackhi_ps (q2, q3);
+        const auto p3 = _mm256_shuffle_ps (t0, t1, _MM_SHUFFLE (1, 0, 1, 0));
+        const auto p2 = _mm256_shuffle_ps (t0, t1, _MM_SHUFFLE (3, 2, 3, 2));
+        const auto p1 = _mm256_shuffle_ps (t2, t3, _MM_SHUFFLE (1, 0, 1, 0));
+        const auto p0 = _mm256_shuffle_ps (t2, t3, _MM_SHUFFLE (3, 2, 3, 2));
+
+        const auto half = _mm256_set1_ps (0.5f);
+        const auto k1 = _mm256_mul_ps (half, _mm256_sub_ps (p2, p0));
+        const auto k2 = _mm256_sub_ps (_mm256_add_ps (_mm256_sub_ps (p0, _mm256_mul_ps (_mm256_set1_ps (2.5f), p1)), _mm256_mul_ps (_mm256_set1_ps (2.0f), p2)),
+                                       _mm256_mul_ps (half, p3));
+        const auto k3 = _mm256_add_ps (_mm256_mul_ps (half, _mm256_sub_ps (p3, p0)), _mm256_mul_ps (_mm256_set1_ps (1.5f), _mm256_sub_ps (p1, p2)));
+        _mm256_store_ps (reads[i], _mm256_add_ps (_mm256_mul_ps (_mm256_add_ps (_mm256_mul_ps (_mm256_add_ps (_mm256_mul_ps (k3, t), k2), t), k1), t), p1));
+    }
+    _mm256_storeu_ps (ln.lfoValue, value);
+    _mm256_storeu_ps (ln.lfoStep, step);
+    _mm256_storeu_si256 ((__m256i*) ln.lfoCount, countdown);
+
+    // Then filters, Hadamard mix, limiter and write, sample by sample.
+    auto damp = _mm256_loadu_ps (ln.dampState), cross = _mm256_loadu_ps (ln.crossState);
+    const auto dc = _mm256_loadu_ps (ln.dampCoef), cc = _mm256_loadu_ps (ln.crossCoef);
+    const auto gh = _mm256_loadu_ps (ln.gainHigh), gl = _mm256_loadu_ps (ln.gainLow);
+    const auto ortho = _mm256_set1_ps (orthoScale);
+    const auto signMask = _mm256_set1_ps (-0.0f);
+    const auto knee = _mm256_set1_ps (0.8f);
+    const auto m = (int) 0x80000000;
+    const auto highHalf = _mm256_castsi256_ps (_mm256_setr_epi32 (0, 0, 0, 0, m, m, m, m));
+    const auto odd = _mm256_castsi256_ps (_mm256_setr_epi32 (0, m, 0, m, 0, m, 0, m));
+    const auto upper = _mm256_castsi256_ps (_mm256_setr_epi32 (0, 0, m, m, 0, 0, m, m));
+    for (int i = 0; i < count; ++i)
+    {
+        const auto x = _mm256_load_ps (reads[i]);
+        const auto lp = _mm256_add_ps (x, _mm256_mul_ps (dc, _mm256_sub_ps (damp, x)));
+        damp = lp;
+        const auto lo = _mm256_add_ps (lp, _mm256_mul_ps (cc, _mm256_sub_ps (cross, lp)));
+        cross = lo;
+        const auto o = _mm256_add_ps (_mm256_mul_ps (_mm256_sub_ps (lp, lo), gh), _mm256_mul_ps (lo, gl));
+
+        // The butterflies of hadamard8(), in the same order.
+        auto h = _mm256_add_ps (_mm256_xor_ps (o, highHalf), _mm256_permute2f128_ps (o, o, 1));
+        h = _mm256_add_ps (_mm256_xor_ps (h, odd), _mm256_shuffle_ps (h, h, _MM_SHUFFLE (2, 3, 0, 1)));
+        h = _mm256_add_ps (_mm256_xor_ps (h, upper), _mm256_shuffle_ps (h, h, _MM_SHUFFLE (1, 0, 3, 2)));
+
+        const auto in0 = u0[i] * feed, in1 = u1[i] * feed;
+        const auto sv = _mm256_add_ps (_mm256_setr_ps (in0, in1, in0, in1, in0, in1, in0, in1), _mm256_mul_ps (ortho, h));
+        alignas (32) float s[8];
+        _mm256_store_ps (s, sv);
+        if (_mm256_movemask_ps (_mm256_cmp_ps (_mm256_andnot_ps (signMask, sv), knee, _CMP_GE_OQ)) != 0)
+            for (auto& v : s)
+                v = mx::softClip (v, 0.8f, 0.2f);
+        for (size_t k = 0; k < 8; ++k)
+            ln.data[k][wp] = s[k];
+        wp = (wp + 1) & mask;
+
+        alignas (32) float ov[8];
+        _mm256_store_ps (ov, o);
+        el[i] = ((ov[1] + ov[5]) * 0.6f + (ov[0] - ov[2] + ov[4] - ov[6])) * 0.5f * 1.3f + el[i];
+        er[i] = ((ov[1] - ov[3] + ov[5] - ov[7]) + (ov[2] + ov[6]) * 0.6f) * 0.5f * 1.3f + er[i];
+    }
+    _mm256_storeu_ps (ln.dampState, damp);
+    _mm256_storeu_ps (ln.crossState, cross);
+}
+#endif
 } // namespace
+
+bool OrvaEngine::hasWideVectors() noexcept
+{
+#if ORVA_HAS_AVX2_CLONE
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2");
+#else
+    return false;
+#endif
+}
 
 void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
 {
@@ -404,6 +550,7 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
     const auto mask = lines[0].mask;
     auto wp = lines[0].writePos;
     const bool modulated = modDepth > 0.0f;
+    [[maybe_unused]] const bool wide = wideVectors;
 
     // Everything ahead of the lines depends only on the input, so it runs a
     // chunk at a time, stage by stage; the lines then run sample by sample.
@@ -466,6 +613,13 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
         for (int s0 = 0; s0 < c; s0 += ahead)
         {
             const auto len = std::min (ahead, c - s0);
+#if ORVA_HAS_AVX2_CLONE
+            if (wide && modulated)
+            {
+                linesRunAvx2 (ln, wp, mask, u[0] + s0, u[1] + s0, feed, el + s0, er + s0, len);
+                continue;
+            }
+#endif
             for (int i = 0; i < len; ++i)
                 readLinesSse (ln, modulated, (wp + i) & mask, mask, reads[i]);
 

@@ -137,44 +137,50 @@ class ReverbReference : public ::testing::TestWithParam<Case>
 TEST_P (ReverbReference, OptimisedNetworkMatchesThePlainOneWithinRounding)
 {
     const auto c = GetParam();
-    auto p = paramsFor (c.program);
+    auto p0 = paramsFor (c.program);
     if (c.decay >= 0.0f)
-        p.decay = c.decay;
+        p0.decay = c.decay;
     if (c.program == 0 && c.decay >= 9.85f)
-        p.low = p.high = 0; // the held AMBIENCE
+        p0.low = p0.high = 0; // the held AMBIENCE
 
-    orva::OrvaEngine fast;
-    prepare (fast, fs, p);
-    PlainReverb plain { fast };
-
-    // Long enough for the longest line to come round several times; loud
-    // enough that some writes reach the limiter's knee.
-    constexpr int n = 12000;
-    const auto inL = enginetest::noise (n, 11u, 0.9f);
-    const auto inR = enginetest::noise (n, 12u, 0.9f);
-    std::vector<float> fastL (n), fastR (n), plainL (n), plainR (n);
-
-    // Varying block lengths cross every chunk and run boundary.
-    for (int i = 0, b = 0; i < n; ++b)
+    // Both the 128-bit path and, where the processor has it, the 256-bit one.
+    for (const bool wide : { false, orva::OrvaEngine::hasWideVectors() })
     {
-        const auto len = std::min (n - i, c.block + (b % 3) * (c.block / 2 + 1));
-        if (c.laterDecay >= 0.0f && i >= n / 2)
-            p.decay = c.laterDecay;
-        fast.update (p);
-        plain.e.update (p);
-        fast.processReverb (inL.data() + i, inR.data() + i, fastL.data() + i, fastR.data() + i, len);
-        plain.block (inL.data() + i, inR.data() + i, plainL.data() + i, plainR.data() + i, len);
-        i += len;
-    }
+        SCOPED_TRACE (wide ? "256-bit lines" : "128-bit lines");
+        orva::OrvaEngine fast;
+        prepare (fast, fs, p0);
+        fast.wideVectors = wide;
+        PlainReverb plain { fast };
+        auto p = p0;
+        // Long enough for the longest line to come round several times; loud
+        // enough that some writes reach the limiter's knee.
+        constexpr int n = 12000;
+        const auto inL = enginetest::noise (n, 11u, 0.9f);
+        const auto inR = enginetest::noise (n, 12u, 0.9f);
+        std::vector<float> fastL (n), fastR (n), plainL (n), plainR (n);
 
-    double worst = 0.0, level = 0.0;
-    for (size_t i = 0; i < (size_t) n; ++i)
-    {
-        worst = std::max ({ worst, (double) std::abs (fastL[i] - plainL[i]), (double) std::abs (fastR[i] - plainR[i]) });
-        level = std::max ({ level, (double) std::abs (plainL[i]), (double) std::abs (plainR[i]) });
+        // Varying block lengths cross every chunk and run boundary.
+        for (int i = 0, b = 0; i < n; ++b)
+        {
+            const auto len = std::min (n - i, c.block + (b % 3) * (c.block / 2 + 1));
+            if (c.laterDecay >= 0.0f && i >= n / 2)
+                p.decay = c.laterDecay;
+            fast.update (p);
+            plain.e.update (p);
+            fast.processReverb (inL.data() + i, inR.data() + i, fastL.data() + i, fastR.data() + i, len);
+            plain.block (inL.data() + i, inR.data() + i, plainL.data() + i, plainR.data() + i, len);
+            i += len;
+        }
+
+        double worst = 0.0, level = 0.0;
+        for (size_t i = 0; i < (size_t) n; ++i)
+        {
+            worst = std::max ({ worst, (double) std::abs (fastL[i] - plainL[i]), (double) std::abs (fastR[i] - plainR[i]) });
+            level = std::max ({ level, (double) std::abs (plainL[i]), (double) std::abs (plainR[i]) });
+        }
+        EXPECT_GT (level, 0.05) << "the network must actually sound for the comparison to mean anything";
+        EXPECT_LT (worst, 1e-5) << "largest difference " << worst;
     }
-    EXPECT_GT (level, 0.05) << "the network must actually sound for the comparison to mean anything";
-    EXPECT_LT (worst, 1e-5) << "largest difference " << worst;
 }
 
 INSTANTIATE_TEST_SUITE_P (
