@@ -101,6 +101,48 @@ inline void inputRun (std::array<mx::Biquad, 2>& filters, std::array<mx::DelayLi
     filters[1] = fr;
 }
 
+/** The 14 early reflections of a run of samples from their read positions,
+    all taps in one pass: l[i] = sum of left[j] * (src[j][i] * gain[j]), the
+    taps added in order (and r likewise). */
+inline void reflectionsRun (const float* const* src, const float* gain, const float* left, const float* right, float* l, float* r,
+                            int count) noexcept
+{
+    int i = 0;
+#if ORVA_HAS_SSE2
+    __m128 g[14], gl[14], gr[14];
+    for (size_t j = 0; j < 14; ++j)
+    {
+        g[j] = _mm_set1_ps (gain[j]);
+        gl[j] = _mm_set1_ps (left[j]);
+        gr[j] = _mm_set1_ps (right[j]);
+    }
+    for (; i + 4 <= count; i += 4)
+    {
+        auto x = _mm_setzero_ps(), y = _mm_setzero_ps();
+        for (size_t j = 0; j < 14; ++j)
+        {
+            const auto v = _mm_mul_ps (_mm_loadu_ps (src[j] + i), g[j]);
+            x = _mm_add_ps (x, _mm_mul_ps (gl[j], v));
+            y = _mm_add_ps (y, _mm_mul_ps (gr[j], v));
+        }
+        _mm_storeu_ps (l + i, x);
+        _mm_storeu_ps (r + i, y);
+    }
+#endif
+    for (; i < count; ++i)
+    {
+        float x = 0.0f, y = 0.0f;
+        for (size_t j = 0; j < 14; ++j)
+        {
+            const auto v = src[j][i] * gain[j];
+            x += left[j] * v;
+            y += right[j] * v;
+        }
+        l[i] = x;
+        r[i] = y;
+    }
+}
+
 /** One sample of the lines: read (all before any write), filter, mix, limit,
     write. Leaves the line outputs in o. */
 [[maybe_unused]] void linesScalar (Lanes& ln, bool modulated, int wp, int mask, float in0, float in1, float* o) noexcept
@@ -574,27 +616,50 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
 
         inputRun (inFilter, pre, inL + i0, inR + i0, g, c);
 
-        std::fill (el, el + c, 0.0f);
-        std::fill (er, er + c, 0.0f);
         if (hasEr)
         {
+            // Usually no tap's run crosses the end of its line: then all 14
+            // are summed in one pass, each sample still adding them in order.
+            const float* src[14];
+            bool whole = true;
             for (size_t j = 0; j < 14; ++j)
             {
                 const auto& line = pre[j & 1];
-                const auto* b = line.buffer.data();
-                const auto gain = erGain[j], left = erL[j], right = erR[j];
-                pieces (wp0[j & 1] + 1 - erTap[j], c, line.mask, [&] (int off, int at, int len) {
-                    const float* __restrict src = b + at;
-                    float* __restrict l = el + off;
-                    float* __restrict r = er + off;
-                    for (int i = 0; i < len; ++i)
-                    {
-                        const auto v = src[i] * gain;
-                        l[i] += left * v;
-                        r[i] += right * v;
-                    }
-                });
+                const auto at = (wp0[j & 1] + 1 - erTap[j]) & line.mask;
+                src[j] = line.buffer.data() + at;
+                whole = whole && at + c <= line.mask + 1;
             }
+            if (whole)
+            {
+                reflectionsRun (src, erGain.data(), erL, erR, el, er, c);
+            }
+            else
+            {
+                std::fill (el, el + c, 0.0f);
+                std::fill (er, er + c, 0.0f);
+                for (size_t j = 0; j < 14; ++j)
+                {
+                    const auto& line = pre[j & 1];
+                    const auto* b = line.buffer.data();
+                    const auto gain = erGain[j], left = erL[j], right = erR[j];
+                    pieces (wp0[j & 1] + 1 - erTap[j], c, line.mask, [&] (int off, int at, int len) {
+                        const float* __restrict from = b + at;
+                        float* __restrict l = el + off;
+                        float* __restrict r = er + off;
+                        for (int i = 0; i < len; ++i)
+                        {
+                            const auto v = from[i] * gain;
+                            l[i] += left * v;
+                            r[i] += right * v;
+                        }
+                    });
+                }
+            }
+        }
+        else
+        {
+            std::fill (el, el + c, 0.0f);
+            std::fill (er, er + c, 0.0f);
         }
 
         for (size_t ch = 0; ch < 2; ++ch)
