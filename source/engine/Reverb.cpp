@@ -384,6 +384,12 @@ __attribute__ ((target ("avx2"))) inline __m256 pairBack (const Lanes& ln, size_
     return _mm256_insertf128_ps (_mm256_castps128_ps256 (fourBack (ln.data[k], wp, w[k], mask)), fourBack (ln.data[k + 4], wp, w[k + 4], mask), 1);
 }
 
+/** Four points from a in the low half, four from b in the high half. */
+__attribute__ ((target ("avx2"))) inline __m256 loadHalves (const float* a, const float* b) noexcept
+{
+    return _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (a)), _mm_loadu_ps (b), 1);
+}
+
 __attribute__ ((target ("avx2"))) void linesRunAvx2 (Lanes& ln, int& wp, int mask, const float* u0, const float* u1, float feed,
                                                     float* el, float* er, int count) noexcept
 {
@@ -395,6 +401,7 @@ __attribute__ ((target ("avx2"))) void linesRunAvx2 (Lanes& ln, int& wp, int mas
     auto step = _mm256_loadu_ps (ln.lfoStep);
     auto countdown = _mm256_loadu_si256 ((const __m256i*) ln.lfoCount);
     const auto one = _mm256_set1_epi32 (1), two = _mm256_set1_epi32 (2);
+    const auto maskv = _mm256_set1_epi32 (mask), lastWhole = _mm256_set1_epi32 (mask - 3);
     for (int i = 0; i < count; ++i)
     {
         const auto at = (wp + i) & mask;
@@ -428,8 +435,26 @@ __attribute__ ((target ("avx2"))) void linesRunAvx2 (Lanes& ln, int& wp, int mas
 
         // Line k in the low half, line k + 4 in the high half: one
         // transpose of both halves gives the four points of all eight.
-        const auto q0 = pairBack (ln, 0, at, w, mask), q1 = pairBack (ln, 1, at, w, mask);
-        const auto q2 = pairBack (ln, 2, at, w, mask), q3 = pairBack (ln, 3, at, w, mask);
+        // The oldest of each line's four points, all eight at once; a read
+        // that crosses the end of its buffer takes fourBack()'s wrapping path.
+        const auto oldest = _mm256_and_si256 (_mm256_sub_epi32 (_mm256_set1_epi32 (at), _mm256_add_epi32 (wv, two)), maskv);
+        __m256 q0, q1, q2, q3;
+        if (_mm256_movemask_ps (_mm256_castsi256_ps (_mm256_cmpgt_epi32 (oldest, lastWhole))) == 0)
+        {
+            alignas (32) int from[8];
+            _mm256_store_si256 ((__m256i*) from, oldest);
+            q0 = loadHalves (ln.data[0] + from[0], ln.data[4] + from[4]);
+            q1 = loadHalves (ln.data[1] + from[1], ln.data[5] + from[5]);
+            q2 = loadHalves (ln.data[2] + from[2], ln.data[6] + from[6]);
+            q3 = loadHalves (ln.data[3] + from[3], ln.data[7] + from[7]);
+        }
+        else
+        {
+            q0 = pairBack (ln, 0, at, w, mask);
+            q1 = pairBack (ln, 1, at, w, mask);
+            q2 = pairBack (ln, 2, at, w, mask);
+            q3 = pairBack (ln, 3, at, w, mask);
+        }
         const auto t0 = _mm256_unpacklo_ps (q0, q1), t1 = _mm256_unpacklo_ps (q2, q3);
         const auto t2 = _mm256_unpackhi_ps (q0, q1), t3 = _mm256_unpackhi_ps (q2, q3);
         const auto p3 = _mm256_shuffle_ps (t0, t1, _MM_SHUFFLE (1, 0, 1, 0));
