@@ -10,12 +10,20 @@
 #include "engine/SoftClip.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace orva
 {
 
 namespace
 {
+/** Bitwise equality, so that a NaN never matches and forces a recompute. */
+inline bool sameBits (float a, float b) noexcept
+{
+    return std::bit_cast<uint32_t> (a) == std::bit_cast<uint32_t> (b);
+}
+
 constexpr float pans[5] = { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f }; // 0 is fully left
 
 /** One tap's contribution to a run of samples: l[i] += gl * src[i],
@@ -257,9 +265,21 @@ void OrvaEngine::processMultiTap (const float* inL, const float* inR, float* out
         tapsType = type;
     }
 
-    int delay[numTaps];
-    for (size_t j = 0; j < (size_t) numTaps; ++j)
-        delay[j] = (int) (taps.pos[j] * w + p) + 1;
+    // The tap delays follow only the offset and the window: recomputed when
+    // either moves (or the pattern changes), not in every block.
+    if (tapsType != tapDelaysType || ! sameBits (p, tapDelaysP) || ! sameBits (w, tapDelaysW))
+    {
+        tapDelaysType = tapsType;
+        tapDelaysP = p;
+        tapDelaysW = w;
+        tapLongest = 0;
+        for (size_t j = 0; j < (size_t) numTaps; ++j)
+        {
+            tapDelays[j] = (int) (taps.pos[j] * w + p) + 1;
+            tapLongest = std::max (tapLongest, tapDelays[j]);
+        }
+    }
+    const auto& delay = tapDelays;
 
     const bool diffuseRight = type == 7 || type == 16;
 
@@ -267,9 +287,7 @@ void OrvaEngine::processMultiTap (const float* inL, const float* inR, float* out
     // line first and each tap then adds its contribution to the whole run;
     // every sample still sums its taps in order. The run stays short enough
     // that its writes never reach a position a tap of the run still reads.
-    int longest = 0;
-    for (auto d : delay)
-        longest = std::max (longest, d);
+    const auto longest = tapLongest;
     constexpr int chunk = 256;
     const auto size = tapLine.mask + 1;
     const auto run = std::max (1, std::min (chunk, size - longest - 1));

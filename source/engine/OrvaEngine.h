@@ -157,6 +157,10 @@ private:
     float trimGain = 1.0f;
     int tapsType = -1;
     TapPattern taps;
+    int tapDelaysType = -1;
+    float tapDelaysP = 0.0f, tapDelaysW = 0.0f;
+    std::array<int, numTaps> tapDelays {};
+    int tapLongest = 0;
 };
 
 inline void OrvaEngine::OutputStage::write (float* outL, float* outR, int i, float l, float r) noexcept
