@@ -8,7 +8,7 @@
 
 namespace
 {
-struct ParamSpec
+struct ExpectedParam
 {
     const char* id;
     const char* name;
@@ -17,7 +17,7 @@ struct ParamSpec
 };
 
 // The host's parameter list, in order.
-const ParamSpec kLayout[] = {
+const ExpectedParam kLayout[] = {
     { "program", "Program", 0, 17, 1, 0, "" },
     { "predelay", "Pre-Delay", 0, 1200, 1, 0, "ms" },
     { "decay", "Decay Time", 0, 9.9f, 0.1f, 4.0f, "s" },
