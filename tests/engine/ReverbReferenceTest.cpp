@@ -143,7 +143,9 @@ TEST_P (ReverbReference, OptimisedNetworkMatchesThePlainOneWithinRounding)
     if (c.program == 0 && c.decay >= 9.85f)
         p0.low = p0.high = 0; // the held AMBIENCE
 
-    // Both the 128-bit path and, where the processor has it, the 256-bit one.
+    // Both the 128-bit path and, where the processor has it, the 256-bit one,
+    // which must agree with it to the bit.
+    std::vector<float> narrowL;
     for (const bool wide : { false, orva::OrvaEngine::hasWideVectors() })
     {
         SCOPED_TRACE (wide ? "256-bit lines" : "128-bit lines");
@@ -180,6 +182,10 @@ TEST_P (ReverbReference, OptimisedNetworkMatchesThePlainOneWithinRounding)
         }
         EXPECT_GT (level, 0.05) << "the network must actually sound for the comparison to mean anything";
         EXPECT_LT (worst, 1e-5) << "largest difference " << worst;
+        if (! wide)
+            narrowL = fastL;
+        else
+            EXPECT_EQ (fastL, narrowL);
     }
 }
 
