@@ -1,6 +1,5 @@
 # bench/editor: the cost of painting the front panel and of an idle refresh tick.
-find_package(benchmark REQUIRED)
 add_executable(orva_bench_editor "${CMAKE_CURRENT_LIST_DIR}/editor/EditorBench.cpp")
-target_link_libraries(orva_bench_editor PRIVATE orva_plugin_code benchmark::benchmark)
+target_link_libraries(orva_bench_editor PRIVATE orva_bench_main)
 set_target_properties(orva_bench_editor PROPERTIES OUTPUT_NAME editor
     RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")

@@ -1,13 +1,10 @@
 # bench/engine: every program of the unit side by side with the framework's
 # own reverb (juce::Reverb) on the same stereo noise, built with the
 # plug-in's own flags.
-find_package(benchmark REQUIRED)
 
 add_executable(orva_bench_engine "${CMAKE_CURRENT_LIST_DIR}/engine/EngineBench.cpp")
-target_include_directories(orva_bench_engine PRIVATE "${PROJECT_SOURCE_DIR}/tests")
 target_link_libraries(orva_bench_engine PRIVATE
-    orva_plugin_code
-    benchmark::benchmark
+    orva_bench_main
     juce::juce_recommended_config_flags
     juce::juce_recommended_warning_flags)
 set_target_properties(orva_bench_engine PROPERTIES

@@ -122,14 +122,3 @@ void programs (benchmark::internal::Benchmark* b)
 
 BENCHMARK (throughTheCallback)->Apply (programs)->Name ("tail vs noise");
 BENCHMARK (engineWithoutFlush)->Apply (programs)->Name ("tail vs noise, engine, no flush");
-
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

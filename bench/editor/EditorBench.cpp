@@ -164,17 +164,3 @@ BENCHMARK_CAPTURE (procedural, starDisplay, 3)->Unit (benchmark::kMillisecond);
 BENCHMARK (idleTick)->Unit (benchmark::kMicrosecond);
 BENCHMARK (referenceSnapshot)->Unit (benchmark::kMicrosecond);
 BENCHMARK (blinkTick)->Unit (benchmark::kMicrosecond);
-
-int main (int argc, char** argv)
-{
-    // Nothing here opens a window: a display name that no X server answers keeps
-    // JUCE headless, instead of attaching to :0 and dying with that server.
-    setenv ("DISPLAY", ":65000", 1);
-    juce::ScopedJuceInitialiser_GUI gui;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

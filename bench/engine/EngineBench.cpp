@@ -5,7 +5,7 @@
 // juceReverbxRT = the same for juce::Reverb in the same run; vsJuceReverb =
 // their ratio (above 1: faster than juce::Reverb).
 //
-//   build/release/bench/engine --benchmark_min_time=0.5s
+//   build/release/bench/engine --benchmark_min_time=0.5
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +13,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "processor/OrvaProcessor.h"
-#include "support/PrivateHome.h"
 
 #include <chrono>
 #include <vector>
@@ -107,17 +106,12 @@ void orvaProgram (benchmark::State& state)
 }
 } // namespace
 
-int main (int argc, char** argv)
+// Program by program, each at every block size.
+void everyProgramAndBlock (benchmark::internal::Benchmark* b)
 {
-    orvatest::PrivateHome home; // the processor reads the stores file from HOME
-    const juce::ScopedJuceInitialiser_GUI juce;
-
     for (int program = 0; program < orva::kNumPrograms; ++program)
         for (auto block : kBlocks)
-            benchmark::RegisterBenchmark ("ORVA9", orvaProgram)->Args ({ program, block });
-
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+            b->Args ({ program, block });
 }
+
+BENCHMARK (orvaProgram)->Name ("ORVA9")->Apply (everyProgramAndBlock);

@@ -70,14 +70,3 @@ void preparedAgain (benchmark::State& state)
 
 BENCHMARK (instanceMemory)->Arg (44100)->Arg (48000)->Arg (96000)->Arg (192000)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (preparedAgain)->Arg (48000)->Arg (192000)->Unit (benchmark::kMillisecond)->Iterations (3);
-
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -168,10 +168,7 @@ void OrvaEngine::processChorus (const float* inL, const float* inR, float* outL,
                 const auto p1 = b[(wp - std::max (whole, 1)) & mask];
                 const auto p2 = b[(wp - (whole + 1)) & mask];
                 const auto p3 = b[(wp - (whole + 2)) & mask];
-                const auto c1 = 0.5f * (p2 - p0);
-                const auto c2 = p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3;
-                const auto c3 = 0.5f * (p3 - p0) + 1.5f * (p1 - p2);
-                v[i] = ((c3 * t + c2) * t + c1) * t + p1;
+                v[i] = mx::catmullRom (p0, p1, p2, p3, t);
             }
             const auto left = 1.0f - pans[k], right = pans[k];
             for (int s = 0; s < c; ++s)

@@ -6,6 +6,16 @@
 namespace mx
 {
 
+/** The Catmull-Rom cubic through four successive points, p0 the newest:
+    p1 at t = 0, p2 at t = 1. Every fractional read of the engine uses it. */
+inline float catmullRom (float p0, float p1, float p2, float p3, float t) noexcept
+{
+    const auto c1 = 0.5f * (p2 - p0);
+    const auto c2 = p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3;
+    const auto c3 = 0.5f * (p3 - p0) + 1.5f * (p1 - p2);
+    return ((c3 * t + c2) * t + c1) * t + p1;
+}
+
 /** Circular sample memory of power-of-two size, wrapped by masking. A read at
     delay d returns the d-th most recent sample written: delay 1 is the last
     one. Sized in preparation only; reads and writes never allocate. */
@@ -51,10 +61,7 @@ struct DelayLine
         const auto p1 = tap (std::max (i, 1));
         const auto p2 = tap (i + 1);
         const auto p3 = tap (i + 2);
-        const auto c1 = 0.5f * (p2 - p0);
-        const auto c2 = p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3;
-        const auto c3 = 0.5f * (p3 - p0) + 1.5f * (p1 - p2);
-        return ((c3 * t + c2) * t + c1) * t + p1;
+        return catmullRom (p0, p1, p2, p3, t);
     }
 };
 

@@ -165,10 +165,7 @@ inline void reflectionsRun (const float* const* src, const float* gain, const fl
             const auto p1 = b[(wp - std::max (w, 1)) & mask];
             const auto p2 = b[(wp - (w + 1)) & mask];
             const auto p3 = b[(wp - (w + 2)) & mask];
-            const auto c1 = 0.5f * (p2 - p0);
-            const auto c2 = p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3;
-            const auto c3 = 0.5f * (p3 - p0) + 1.5f * (p1 - p2);
-            v[k] = ((c3 * t + c2) * t + c1) * t + p1;
+            v[k] = mx::catmullRom (p0, p1, p2, p3, t);
         }
     }
     else
@@ -208,10 +205,7 @@ inline void clampedReads (const Lanes& ln, int wp, int mask, const int* w, const
         const auto p1 = b[(wp - std::max (w[k], 1)) & mask];
         const auto p2 = b[(wp - (w[k] + 1)) & mask];
         const auto p3 = b[(wp - (w[k] + 2)) & mask];
-        const auto c1 = 0.5f * (p2 - p0);
-        const auto c2 = p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3;
-        const auto c3 = 0.5f * (p3 - p0) + 1.5f * (p1 - p2);
-        v[k] = ((c3 * t[k] + c2) * t[k] + c1) * t[k] + p1;
+        v[k] = mx::catmullRom (p0, p1, p2, p3, t[k]);
     }
 }
 

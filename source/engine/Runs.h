@@ -68,10 +68,7 @@ inline void tapFracRun (const mx::DelayLine& line, int wp0, float d, float* out,
     for (int i = 0; i < count; ++i)
     {
         const auto p0 = s0[i], p1 = s1[i], p2 = s2[i], p3 = s3[i];
-        const auto c1 = 0.5f * (p2 - p0);
-        const auto c2 = p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3;
-        const auto c3 = 0.5f * (p3 - p0) + 1.5f * (p1 - p2);
-        out[i] = ((c3 * t + c2) * t + c1) * t + p1;
+        out[i] = mx::catmullRom (p0, p1, p2, p3, t);
     }
 }
 

@@ -18,11 +18,12 @@ mkdir -p "$OUT"
 rm -f "$OUT"/*.png "$OUT"/state* "$OUT"/*.log
 STATE="$OUT/state"
 
-XVFB_PID=""
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+
 HOST_PID=""
 cleanup() {
     [ -n "$HOST_PID" ] && kill "$HOST_PID" 2>/dev/null && wait "$HOST_PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+    orva_stop_xvfb
 }
 trap cleanup EXIT
 
@@ -34,41 +35,11 @@ fail() {
     exit 1
 }
 
-# A private X server on a free display number well away from :0, where other
-# JUCE processes look for a server when DISPLAY is unset; -noreset keeps the
-# atoms interned below when their client disconnects.
-DISPLAY_NUMBER=""
-for n in $(seq 91 140); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp -noreset >"$OUT/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    for _ in $(seq 100); do
-        [ -e "/tmp/.X11-unix/X$n" ] && break
-        kill -0 "$XVFB_PID" 2>/dev/null || break
-        sleep 0.05
-    done
-    if kill -0 "$XVFB_PID" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
-        DISPLAY_NUMBER=$n
-        break
-    fi
-    kill "$XVFB_PID" 2>/dev/null
-    wait "$XVFB_PID" 2>/dev/null
-    XVFB_PID=""
-done
-[ -n "$DISPLAY_NUMBER" ] || { echo "gui check skipped: no Xvfb could be started"; cat "$OUT/xvfb.log"; exit 77; }
-export DISPLAY=":$DISPLAY_NUMBER"
+if ! orva_start_xvfb 91 140 2>"$OUT/xvfb.log"; then
+    echo "gui check skipped: no Xvfb could be started"; cat "$OUT/xvfb.log"; exit 77
+fi
 echo "X display $DISPLAY"
-
-# There is no window manager on this server, so the atoms that one would create
-# do not exist yet, and JUCE's window code writes properties with them. Intern
-# each by storing it in a property of the root window (one atom per property).
-n=0
-for atom in WM_PROTOCOLS WM_TAKE_FOCUS WM_DELETE_WINDOW _NET_WM_PING WM_CHANGE_STATE WM_STATE \
-            _NET_WM_WINDOW_TYPE _NET_WM_WINDOW_TYPE_NORMAL _NET_WM_WINDOW_TYPE_COMBO _NET_WM_STATE \
-            _NET_WM_STATE_HIDDEN _NET_WM_ALLOWED_ACTIONS _MOTIF_WM_HINTS _NET_FRAME_EXTENTS; do
-    n=$((n + 1))
-    xprop -root -f "ORVA9_ATOM_$n" 32a -set "ORVA9_ATOM_$n" "$atom" || fail "cannot prepare the X server"
-done
+orva_intern_wm_atoms || fail "cannot prepare the X server"
 
 "$HOST" --state "$STATE" >"$OUT/guihost.log" 2>&1 &
 HOST_PID=$!

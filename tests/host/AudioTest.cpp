@@ -65,20 +65,10 @@ bool allFinite (const juce::AudioBuffer<float>& b)
     return true;
 }
 
-class HostAudio : public ::testing::Test
+class HostAudio : public orvahost::InstanceTest
 {
 protected:
-    void SetUp() override
-    {
-        plugin = orvahost::createInstance (kRate, kBlock);
-        ASSERT_NE (plugin, nullptr);
-    }
-
-    void TearDown() override
-    {
-        if (plugin != nullptr)
-            plugin->releaseResources();
-    }
+    HostAudio() : InstanceTest (false, kRate, kBlock) {}
 
     /** Prepares, loads a program as a host's program menu does, and lets the
         program switch and the level smoothing settle. */
@@ -92,8 +82,6 @@ protected:
         runner.silence ((int) (0.2 * kRate));
         return runner;
     }
-
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
 };
 } // namespace
 

@@ -7,17 +7,14 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "HeadlessJuce.h"
 #include "support/PrivateHome.h"
 
 #include <cstdlib>
 
 int main (int argc, char** argv)
 {
-    // Nothing here opens a window. Without a display name of its own JUCE
-    // connects to whatever X server answers at DISPLAY (or at :0 when none is
-    // set) and ends the process when that server goes away; a name that no
-    // server answers keeps it headless.
-    setenv ("DISPLAY", ":65000", 1);
+    orvatools::keepJuceHeadless(); // nothing here opens a window
     orvatest::PrivateHome home;
     ::testing::InitGoogleTest (&argc, argv);
 

@@ -4,6 +4,7 @@
 // through JUCE's VST3 hosting, plus the few things a host does around it
 // (pumping its message loop, running blocks, finding parameters by name).
 
+#include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -29,6 +30,34 @@ juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& p, con
     plug-in's own text conversion, as a host does with a value typed into
     its parameter list. */
 void setText (juce::AudioPluginInstance& p, const juce::String& name, const juce::String& text);
+
+/** Fixture: a fresh hosted instance per test, released at the end as a host
+    releases it; prepared at once when the fixture asks for it. */
+class InstanceTest : public ::testing::Test
+{
+protected:
+    explicit InstanceTest (bool prepareAtOnce = false, double sampleRate = 48000.0, int blockSize = 512)
+        : prepareOnSetUp (prepareAtOnce), hostRate (sampleRate), hostBlock (blockSize) {}
+
+    void SetUp() override
+    {
+        plugin = createInstance (hostRate, hostBlock);
+        ASSERT_NE (plugin, nullptr);
+        if (prepareOnSetUp)
+            plugin->prepareToPlay (hostRate, hostBlock);
+    }
+
+    void TearDown() override
+    {
+        if (plugin != nullptr)
+            plugin->releaseResources();
+    }
+
+    const bool prepareOnSetUp;
+    const double hostRate;
+    const int hostBlock;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+};
 
 /** Stereo blocks run through a prepared instance. */
 struct Runner

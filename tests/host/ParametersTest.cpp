@@ -43,16 +43,8 @@ const ParamCase kParams[] = {
     { "power",     "Power",              "",   2,    "Off",       "On",         1.0f,         "On",        "Off",     0.0f },
 };
 
-class HostParameters : public ::testing::Test
+class HostParameters : public orvahost::InstanceTest
 {
-protected:
-    void SetUp() override
-    {
-        plugin = orvahost::createInstance();
-        ASSERT_NE (plugin, nullptr);
-    }
-
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
 };
 
 /** The VST3 parameter ID that the wrapper derives from a parameter ID: the

@@ -28,21 +28,10 @@ const ProgramCase kPrograms[] = {
     { "17 IMAGE P1", 0, 3.0f, 0, -2 },   { "18 NONLIN 1", 0, 3.0f, 0, -2 },
 };
 
-class HostPrograms : public ::testing::Test
+class HostPrograms : public orvahost::InstanceTest
 {
 protected:
-    void SetUp() override
-    {
-        plugin = orvahost::createInstance();
-        ASSERT_NE (plugin, nullptr);
-        plugin->prepareToPlay (48000.0, 512);
-    }
-
-    void TearDown() override
-    {
-        if (plugin != nullptr)
-            plugin->releaseResources();
-    }
+    HostPrograms() : InstanceTest (true) {}
 
     float plain (const char* name) const
     {
@@ -57,7 +46,6 @@ protected:
         return p == nullptr ? juce::String() : p->getCurrentValueAsText();
     }
 
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
 };
 } // namespace
 

@@ -86,21 +86,10 @@ struct Block
     juce::MemoryBlock trailer;
 };
 
-class HostState : public ::testing::Test
+class HostState : public orvahost::InstanceTest
 {
 protected:
-    void SetUp() override
-    {
-        plugin = orvahost::createInstance();
-        ASSERT_NE (plugin, nullptr);
-        plugin->prepareToPlay (48000.0, 512);
-    }
-
-    void TearDown() override
-    {
-        if (plugin != nullptr)
-            plugin->releaseResources();
-    }
+    HostState() : InstanceTest (true) {}
 
     void setAll (juce::AudioPluginInstance& p, const char* const (&values)[14])
     {
@@ -137,7 +126,6 @@ protected:
         pump();
     }
 
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
 };
 } // namespace
 

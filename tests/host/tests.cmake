@@ -5,7 +5,7 @@
 file(GLOB ORVA9_HOST_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/*.cpp")
 orva_add_gtest(orva_host_tests
     SOURCES ${ORVA9_HOST_TEST_SOURCES}
-    LIBS orva_host GTest::gtest
+    LIBS orva_host orva_headless GTest::gtest
     LABELS host)
 target_include_directories(orva_host_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests")
 target_compile_definitions(orva_host_tests PRIVATE ORVA9_VST3_BUNDLE="${ORVA9_VST3_BUNDLE}")

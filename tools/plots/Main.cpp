@@ -6,6 +6,7 @@
 //   orva9-plots [--plugin <ORVA9.vst3>] [--out <folder>] [--rate <Hz>]
 
 #include "Measure.h"
+#include "HeadlessJuce.h"
 #include "OrvaHost.h"
 #include "Plot.h"
 
@@ -154,13 +155,7 @@ int run (int argc, char** argv)
 
 int main (int argc, char** argv)
 {
-    // Nothing here opens a window. Without a display name of its own JUCE
-    // connects to whatever X server answers at DISPLAY (or at :0 when none is
-    // set) and ends the process when that server goes away; a name that no
-    // server answers keeps it headless.
-   #if JUCE_LINUX || JUCE_BSD
-    setenv ("DISPLAY", ":65000", 1);
-   #endif
+    orvatools::keepJuceHeadless(); // nothing here opens a window
     juce::ScopedJuceInitialiser_GUI juce;
     return run (argc, argv);
 }

@@ -8,6 +8,7 @@
 // 4 the output file (unsupported format or bit depth, cannot be written);
 // 5 the plug-in cannot be loaded.
 
+#include "HeadlessJuce.h"
 #include "OrvaHost.h"
 #include "RenderFiles.h"
 
@@ -358,13 +359,7 @@ int run (int argc, char** argv)
 
 int main (int argc, char** argv)
 {
-    // Nothing here opens a window. Without a display name of its own JUCE
-    // connects to whatever X server answers at DISPLAY (or at :0 when none is
-    // set) and ends the process when that server goes away; a name that no
-    // server answers keeps it headless.
-   #if JUCE_LINUX || JUCE_BSD
-    setenv ("DISPLAY", ":65000", 1);
-   #endif
+    orvatools::keepJuceHeadless(); // nothing here opens a window
     juce::ScopedJuceInitialiser_GUI juce;
     return run (argc, argv);
 }

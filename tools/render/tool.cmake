@@ -6,7 +6,7 @@ add_library(orva_render_host STATIC
     "${CMAKE_CURRENT_LIST_DIR}/OrvaHost.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/RenderFiles.cpp")
 target_include_directories(orva_render_host PUBLIC "${CMAKE_CURRENT_LIST_DIR}")
-target_link_libraries(orva_render_host PUBLIC orva_host)
+target_link_libraries(orva_render_host PUBLIC orva_host orva_headless)
 
 add_executable(orva9-render "${CMAKE_CURRENT_LIST_DIR}/Main.cpp")
 target_link_libraries(orva9-render PRIVATE orva_render_host)

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 
+#include "HeadlessJuce.h"
 #include "editor/OrvaEditor.h"
 #include "editor/PanelLayout.h"
 #include "processor/OrvaProcessor.h"
@@ -111,9 +112,7 @@ int run (const juce::StringArray& args)
 
 int main (int argc, char** argv)
 {
-    // Nothing here opens a window: a display name that no X server answers keeps
-    // JUCE headless, instead of attaching to :0 and dying with that server.
-    setenv ("DISPLAY", ":65000", 1);
+    orvatools::keepJuceHeadless(); // renders into an image, never into a window
     juce::ScopedJuceInitialiser_GUI gui;
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
