@@ -117,12 +117,9 @@ void OrvaEngine::processChorus (const float* inL, const float* inR, float* outL,
     for (int i0 = 0; i0 < n; i0 += run)
     {
         const auto c = std::min (run, n - i0);
+        filterInput (inL + i0, inR + i0, l, r, c);
         for (int i = 0; i < c; ++i)
-        {
-            const auto a0 = inFilter[0].process (inL[i0 + i]);
-            const auto a1 = inFilter[1].process (inR[i0 + i]);
-            mono[i] = 0.5f * (a0 + a1);
-        }
+            mono[i] = 0.5f * (l[i] + r[i]);
 
         std::fill (l, l + c, 0.0f);
         std::fill (r, r + c, 0.0f);
@@ -180,10 +177,12 @@ void OrvaEngine::processChorus (const float* inL, const float* inR, float* outL,
 
         for (int i = 0; i < c; ++i)
         {
-            stage.write (outL, outR, i0 + i, tone[0].process (0.55f * l[i]), tone[1].process (0.55f * r[i]));
+            l[i] = tone[0].process (0.55f * l[i]);
+            r[i] = tone[1].process (0.55f * r[i]);
         }
+        stage.run (outL + i0, outR + i0, l, r, c);
     }
-    stage.finish (*this);
+    stage.finish();
 }
 
 void OrvaEngine::processEcho (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
@@ -202,17 +201,18 @@ void OrvaEngine::processEcho (const float* inL, const float* inR, float* outL, f
     static constexpr int chunk = 256;
     auto aheadOf = [] (float d) { return std::max (1, std::min (chunk, (int) d - 1)); };
     const auto run = std::min (aheadOf (delay[0]), aheadOf (delay[1]));
-    alignas (16) float reads[2][chunk];
+    alignas (16) float reads[2][chunk], in[2][chunk];
 
     for (int i0 = 0; i0 < n; i0 += run)
     {
         const auto c = std::min (run, n - i0);
         for (size_t s = 0; s < 2; ++s)
             tapFracRun (echo[s], echo[s].writePos - 1, delay[s], reads[s], c); // reads before each write
+        filterInput (inL + i0, inR + i0, in[0], in[1], c);
 
         for (int i = 0; i < c; ++i)
         {
-            const float a[2] = { inFilter[0].process (inL[i0 + i]), inFilter[1].process (inR[i0 + i]) };
+            const float a[2] = { in[0][i], in[1][i] };
             for (size_t s = 0; s < 2; ++s)
             {
                 // The first repeat is unfiltered; each further one has passed
@@ -222,10 +222,10 @@ void OrvaEngine::processEcho (const float* inL, const float* inR, float* outL, f
                 const auto l = echoLow[s].process (h);
                 echo[s].write (mx::softClip ((h - lowCut[s] * l) * feedback[s] + a[s], 0.8f, 0.2f));
             }
-            stage.write (outL, outR, i0 + i, reads[0][i], reads[1][i]);
         }
+        stage.run (outL + i0, outR + i0, reads[0], reads[1], c);
     }
-    stage.finish (*this);
+    stage.finish();
 }
 
 void OrvaEngine::processDelay (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
@@ -235,16 +235,23 @@ void OrvaEngine::processDelay (const float* inL, const float* inR, float* outL, 
     auto& line = echo[0];
     OutputStage stage (*this);
 
-    for (int i = 0; i < n; ++i)
+    constexpr int chunk = 256;
+    alignas (16) float l[chunk], r[chunk];
+    for (int i0 = 0; i0 < n; i0 += chunk)
     {
-        const auto a0 = inFilter[0].process (inL[i]);
-        const auto a1 = inFilter[1].process (inR[i]);
-        const auto m = 0.5f * (a0 + a1);
-        const auto t = line.tapFrac (d);
-        line.write (mx::softClip (f * t + m, 0.8f, 0.2f));
-        stage.write (outL, outR, i, m, t);
+        const auto c = std::min (chunk, n - i0);
+        filterInput (inL + i0, inR + i0, l, r, c);
+        for (int i = 0; i < c; ++i)
+        {
+            const auto m = 0.5f * (l[i] + r[i]);
+            const auto t = line.tapFrac (d);
+            line.write (mx::softClip (f * t + m, 0.8f, 0.2f));
+            l[i] = m;
+            r[i] = t;
+        }
+        stage.run (outL + i0, outR + i0, l, r, c);
     }
-    stage.finish (*this);
+    stage.finish();
 }
 
 void OrvaEngine::processMultiTap (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
@@ -295,12 +302,9 @@ void OrvaEngine::processMultiTap (const float* inL, const float* inR, float* out
     {
         const auto c = std::min (run, n - i0);
         const auto wp0 = tapLine.writePos;
+        filterInput (inL + i0, inR + i0, sumL, sumR, c);
         for (int i = 0; i < c; ++i)
-        {
-            const auto a0 = inFilter[0].process (inL[i0 + i]);
-            const auto a1 = inFilter[1].process (inR[i0 + i]);
-            tapLine.write (0.5f * (a0 + a1));
-        }
+            tapLine.write (0.5f * (sumL[i] + sumR[i]));
 
         std::fill (sumL, sumL + c, 0.0f);
         std::fill (sumR, sumR + c, 0.0f);
@@ -343,10 +347,12 @@ void OrvaEngine::processMultiTap (const float* inL, const float* inR, float* out
         }
         for (int i = 0; i < c; ++i)
         {
-            stage.write (outL, outR, i0 + i, tone[0].process (sumL[i]), tone[1].process (sumR[i]));
+            sumL[i] = tone[0].process (sumL[i]);
+            sumR[i] = tone[1].process (sumR[i]);
         }
+        stage.run (outL + i0, outR + i0, sumL, sumR, c);
     }
-    stage.finish (*this);
+    stage.finish();
 }
 
 } // namespace orva

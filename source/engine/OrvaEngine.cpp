@@ -1,5 +1,6 @@
 #include "engine/OrvaEngine.h"
 
+#include "engine/InputStage.h" // ORVA_HAS_SSE2
 #include "engine/SoftClip.h"
 #include "processor/Programs.h"
 
@@ -80,6 +81,8 @@ void OrvaEngine::prepareMemory (float rate)
         bq.a2 = (1.0f - alpha) / (1.0f + alpha);
         inFilter[(size_t) c] = bq;
         outFilter[(size_t) c] = bq;
+        inSteps[(size_t) c].reset();
+        outSteps[(size_t) c].reset();
 
         echo[(size_t) c].setMaxDelay ((int) (1.3f * fs));
         echoHigh[(size_t) c].coef = std::exp (-75398.23f / fs);
@@ -207,6 +210,9 @@ void OrvaEngine::clear() noexcept
     for (auto* set : { &inFilter, &outFilter })
         for (auto& bq : *set)
             bq.z1 = bq.z2 = 0.0f;
+    for (auto* set : { &inSteps, &outSteps })
+        for (auto& steps : *set)
+            steps.reset();
 
     for (auto* set : { &echoHigh, &echoLow, &tone })
         for (auto& op : *set)
@@ -319,14 +325,67 @@ void OrvaEngine::process (float* left, float* right, int n) noexcept
     fuseOutput = false;
 }
 
-void OrvaEngine::OutputStage::finish (OrvaEngine& e) const noexcept
+namespace
+{
+/** The output limiter over a run: y above the knee bends toward full scale;
+    returns whether any sample passed 0.98. Groups of four below the knee
+    are copied as they are. */
+bool limitRun (const float* y, float* out, int n) noexcept
+{
+    bool over = false;
+    int i = 0;
+#if ORVA_HAS_SSE2
+    const auto signMask = _mm_set1_ps (-0.0f);
+    const auto knee = _mm_set1_ps (0.9f), high = _mm_set1_ps (0.98f);
+    for (; i + 4 <= n; i += 4)
+    {
+        const auto v = _mm_loadu_ps (y + i);
+        const auto a = _mm_andnot_ps (signMask, v);
+        over = over || _mm_movemask_ps (_mm_cmpgt_ps (a, high)) != 0;
+        if (_mm_movemask_ps (_mm_cmpge_ps (a, knee)) == 0)
+        {
+            _mm_storeu_ps (out + i, v);
+            continue;
+        }
+        for (int j = i; j < i + 4; ++j)
+            out[j] = mx::softClip (y[j], 0.9f, 0.1f);
+    }
+#endif
+    for (; i < n; ++i)
+    {
+        over = over || std::abs (y[i]) > 0.98f;
+        out[i] = mx::softClip (y[i], 0.9f, 0.1f);
+    }
+    return over;
+}
+} // namespace
+
+void OrvaEngine::OutputStage::run (float* outL, float* outR, float* l, float* r, int n) noexcept
 {
     if (! on)
+    {
+        if (outL != l)
+            std::copy (l, l + n, outL);
+        if (outR != r)
+            std::copy (r, r + n, outR);
         return;
-    e.outFilter[0] = left;
-    e.outFilter[1] = right;
-    if (over)
-        e.clipped = true;
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        l[i] *= trim;
+        r[i] *= trim;
+    }
+    engine.outSteps[0].run (engine.outFilter[0], l, l, n);
+    engine.outSteps[1].run (engine.outFilter[1], r, r, n);
+    const auto overL = limitRun (l, outL, n);
+    const auto overR = limitRun (r, outR, n);
+    over = over || overL || overR;
+}
+
+void OrvaEngine::OutputStage::finish() const noexcept
+{
+    if (on && over)
+        engine.clipped = true;
 }
 
 } // namespace orva

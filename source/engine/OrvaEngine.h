@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/BiquadSteps.h"
 #include "engine/DelayLine.h"
 #include "engine/Filters.h"
 #include "engine/Params.h"
@@ -103,6 +104,8 @@ public:
     // Filters
     std::array<mx::Biquad, 2> inFilter;
     std::array<mx::Biquad, 2> outFilter;
+    std::array<BiquadSteps, 2> inSteps;  // the two low-passes four samples a step
+    std::array<BiquadSteps, 2> outSteps;
     std::array<mx::OnePole, 2> echoHigh;
     std::array<mx::OnePole, 2> echoLow;
     std::array<mx::OnePole, 2> tone;
@@ -114,22 +117,30 @@ public:
     std::array<mx::RandomLfo, 5> voiceMod;
 
     /** The wet output stage (trim, output low-pass, limiter), applied by an
-        algorithm to each sample it writes when process() runs it; called
-        directly, an algorithm writes its raw output. Works on copies of the
-        filters so that they stay in registers; finish() puts them back. */
+        algorithm to each run of samples it writes when process() runs it;
+        called directly, an algorithm writes its raw output. finish() reports
+        a sample past 0.98 as clipping. */
     struct OutputStage
     {
+        OrvaEngine& engine;
         bool on;
         float trim;
-        mx::Biquad left, right;
         bool over = false;
 
-        explicit OutputStage (const OrvaEngine& e) noexcept
-            : on (e.fuseOutput), trim (e.trimGain), left (e.outFilter[0]), right (e.outFilter[1]) {}
+        explicit OutputStage (OrvaEngine& e) noexcept : engine (e), on (e.fuseOutput), trim (e.trimGain) {}
 
-        void write (float* outL, float* outR, int i, float l, float r) noexcept;
-        void finish (OrvaEngine& e) const noexcept;
+        /** The stage over a run of n samples from l and r (used as scratch)
+            into outL and outR. */
+        void run (float* outL, float* outR, float* l, float* r, int n) noexcept;
+        void finish() const noexcept;
     };
+
+    /** The input low-pass of both channels over a run of samples. */
+    void filterInput (const float* inL, const float* inR, float* a0, float* a1, int n) noexcept
+    {
+        inSteps[0].run (inFilter[0], inL, a0, n);
+        inSteps[1].run (inFilter[1], inR, a1, n);
+    }
 
 private:
     void updateTone() noexcept;
@@ -162,19 +173,5 @@ private:
     std::array<int, numTaps> tapDelays {};
     int tapLongest = 0;
 };
-
-inline void OrvaEngine::OutputStage::write (float* outL, float* outR, int i, float l, float r) noexcept
-{
-    if (on)
-    {
-        const auto yl = left.process (l * trim);
-        const auto yr = right.process (r * trim);
-        over = over || std::abs (yl) > 0.98f || std::abs (yr) > 0.98f;
-        l = mx::softClip (yl, 0.9f, 0.1f);
-        r = mx::softClip (yr, 0.9f, 0.1f);
-    }
-    outL[i] = l;
-    outR[i] = r;
-}
 
 } // namespace orva

@@ -75,30 +75,22 @@ struct Lanes
     }
 };
 
-/** Input low-pass into the pre-delay lines for a run of samples, both
-    channels in one loop so that their filter chains overlap. The filters
-    work on copies: their states then stay in registers instead of making a
-    round trip through memory (the lines' stores might alias them) each
-    sample. */
-inline void inputRun (std::array<mx::Biquad, 2>& filters, std::array<mx::DelayLine, 2>& lines, const float* inL, const float* inR,
-                      float g, int count) noexcept
+/** Input low-pass into the pre-delay lines for a run of samples. */
+inline void inputRun (OrvaEngine& e, const float* inL, const float* inR, float g, int count) noexcept
 {
-    auto fl = filters[0], fr = filters[1];
-    auto* bl = lines[0].buffer.data();
-    auto* br = lines[1].buffer.data();
-    const auto ml = lines[0].mask, mr = lines[1].mask;
-    auto wl = lines[0].writePos, wr = lines[1].writePos;
-    for (int i = 0; i < count; ++i)
+    alignas (16) float a[2][256];
+    e.filterInput (inL, inR, a[0], a[1], count);
+    for (size_t ch = 0; ch < 2; ++ch)
     {
-        bl[wl] = fl.process (inL[i]) * g;
-        br[wr] = fr.process (inR[i]) * g;
-        wl = (wl + 1) & ml;
-        wr = (wr + 1) & mr;
+        auto& line = e.pre[ch];
+        auto* b = line.buffer.data();
+        const float* from = a[ch];
+        pieces (line.writePos, count, line.mask, [&] (int off, int at, int len) {
+            for (int i = 0; i < len; ++i)
+                b[at + i] = from[off + i] * g;
+        });
+        line.writePos = (line.writePos + count) & line.mask;
     }
-    lines[0].writePos = wl;
-    lines[1].writePos = wr;
-    filters[0] = fl;
-    filters[1] = fr;
 }
 
 /** The 14 early reflections of a run of samples from their read positions,
@@ -633,7 +625,7 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
         const auto c = std::min (chunk, n - i0);
         const int wp0[2] = { pre[0].writePos, pre[1].writePos };
 
-        inputRun (inFilter, pre, inL + i0, inR + i0, g, c);
+        inputRun (*this, inL + i0, inR + i0, g, c);
 
         if (hasEr)
         {
@@ -709,22 +701,21 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
 
             mixLinesRun (ln, wp, mask, reads, u[0] + s0, u[1] + s0, feed, el + s0, er + s0, len);
         }
-        for (int i = 0; i < c; ++i)
-            stage.write (outL, outR, i0 + i, el[i], er[i]);
+        stage.run (outL + i0, outR + i0, el, er, c);
 #else
         for (int i = 0; i < c; ++i)
         {
             alignas (16) float o[8];
             linesScalar (ln, modulated, wp, mask, u[0][i] * feed, u[1][i] * feed, o);
             wp = (wp + 1) & mask;
-            stage.write (outL, outR, i0 + i,
-                         ((o[1] + o[5]) * 0.6f + (o[0] - o[2] + o[4] - o[6])) * 0.5f * 1.3f + el[i],
-                         ((o[1] - o[3] + o[5] - o[7]) + (o[2] + o[6]) * 0.6f) * 0.5f * 1.3f + er[i]);
+            el[i] = ((o[1] + o[5]) * 0.6f + (o[0] - o[2] + o[4] - o[6])) * 0.5f * 1.3f + el[i];
+            er[i] = ((o[1] - o[3] + o[5] - o[7]) + (o[2] + o[6]) * 0.6f) * 0.5f * 1.3f + er[i];
         }
+        stage.run (outL + i0, outR + i0, el, er, c);
 #endif
     }
 
-    stage.finish (*this);
+    stage.finish();
     for (size_t k = 0; k < 8; ++k)
     {
         lineFilters[k].dampState = ln.dampState[k];

@@ -1,0 +1,164 @@
+#pragma once
+
+#include "engine/Filters.h"
+#include "engine/InputStage.h" // ORVA_HAS_SSE2
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
+namespace orva
+{
+
+/** A biquad advanced four samples per step. The four outputs and the next
+    state of a step are fixed linear combinations of the state and the four
+    inputs; the tables of those combinations are found by running the filter
+    itself (in double precision) on unit states and unit impulses.
+
+    The plain recurrence waits for each output before it can start the next
+    one; a step's products and sums do not wait for each other, so four
+    samples cost about as much as one did. The outputs differ from the plain
+    recurrence by float rounding only.
+
+    Steps fall on every fourth sample since the last reset, wherever the
+    host's blocks begin: a run that ends inside a step keeps its inputs and
+    the step's starting state, and the next run completes it. An output
+    depends only on the inputs up to its own, so the outputs of a step can
+    be given as they arrive; with that, how the host slices the audio does
+    not change a single sample. The Biquad's z1 and z2 hold the state at the
+    start of the step in progress. */
+struct BiquadSteps
+{
+    // Coefficients the tables were made for; made = false until the first run.
+    bool made = false;
+    float b0 = 0.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+
+    // Outputs j = 0..3 of a step, from z1, from z2 and from input m.
+    alignas (16) float outFromZ1[4] {}, outFromZ2[4] {}, outFromX[4][4] {};
+    // The next state (z1 in lane 0, z2 in lane 1), from the same.
+    alignas (16) float stateFromZ1[4] {}, stateFromZ2[4] {}, stateFromX[4][4] {};
+
+    // Inputs of the step in progress, and how many of them have arrived.
+    alignas (16) float pending[4] {};
+    int phase = 0;
+
+    bool madeFor (const mx::Biquad& f) const noexcept
+    {
+        const auto same = [] (float x, float y) { return std::bit_cast<uint32_t> (x) == std::bit_cast<uint32_t> (y); };
+        return made && same (f.b0, b0) && same (f.b1, b1) && same (f.b2, b2) && same (f.a1, a1) && same (f.a2, a2);
+    }
+
+    void makeFor (const mx::Biquad& f) noexcept;
+
+    /** Forgets the step in progress; with the filter's state cleared. */
+    void reset() noexcept { phase = 0; }
+
+    /** f over n samples from in to out (which may be the same array). */
+    void run (mx::Biquad& f, const float* in, float* out, int n) noexcept;
+};
+
+#if ORVA_HAS_SSE2
+namespace detail
+{
+/** A step's tables in registers. */
+struct StepTables
+{
+    __m128 oz1, oz2, ox0, ox1, ox2, ox3, sz1, sz2, sx0, sx1, sx2, sx3;
+
+    explicit StepTables (const BiquadSteps& s) noexcept
+        : oz1 (_mm_load_ps (s.outFromZ1)), oz2 (_mm_load_ps (s.outFromZ2)),
+          ox0 (_mm_load_ps (s.outFromX[0])), ox1 (_mm_load_ps (s.outFromX[1])),
+          ox2 (_mm_load_ps (s.outFromX[2])), ox3 (_mm_load_ps (s.outFromX[3])),
+          sz1 (_mm_load_ps (s.stateFromZ1)), sz2 (_mm_load_ps (s.stateFromZ2)),
+          sx0 (_mm_load_ps (s.stateFromX[0])), sx1 (_mm_load_ps (s.stateFromX[1])),
+          sx2 (_mm_load_ps (s.stateFromX[2])), sx3 (_mm_load_ps (s.stateFromX[3]))
+    {
+    }
+
+    /** One step: the four outputs of inputs x from state z (z1, z2 in lanes
+        0 and 1), and the state after them. Output j takes nothing from
+        inputs after j (their table entries are exactly zero), so a step
+        whose later inputs are not known yet gives its first outputs right. */
+    void step (__m128 x, __m128 z, __m128& y, __m128& next) const noexcept
+    {
+        const auto x0 = _mm_shuffle_ps (x, x, _MM_SHUFFLE (0, 0, 0, 0));
+        const auto x1 = _mm_shuffle_ps (x, x, _MM_SHUFFLE (1, 1, 1, 1));
+        const auto x2 = _mm_shuffle_ps (x, x, _MM_SHUFFLE (2, 2, 2, 2));
+        const auto x3 = _mm_shuffle_ps (x, x, _MM_SHUFFLE (3, 3, 3, 3));
+        const auto z1 = _mm_shuffle_ps (z, z, _MM_SHUFFLE (0, 0, 0, 0));
+        const auto z2 = _mm_shuffle_ps (z, z, _MM_SHUFFLE (1, 1, 1, 1));
+
+        // The input terms first: they do not wait for the state.
+        const auto yx = _mm_add_ps (_mm_add_ps (_mm_mul_ps (ox0, x0), _mm_mul_ps (ox1, x1)),
+                                    _mm_add_ps (_mm_mul_ps (ox2, x2), _mm_mul_ps (ox3, x3)));
+        const auto sx = _mm_add_ps (_mm_add_ps (_mm_mul_ps (sx0, x0), _mm_mul_ps (sx1, x1)),
+                                    _mm_add_ps (_mm_mul_ps (sx2, x2), _mm_mul_ps (sx3, x3)));
+        y = _mm_add_ps (yx, _mm_add_ps (_mm_mul_ps (oz1, z1), _mm_mul_ps (oz2, z2)));
+        next = _mm_add_ps (sx, _mm_add_ps (_mm_mul_ps (sz1, z1), _mm_mul_ps (sz2, z2)));
+    }
+};
+} // namespace detail
+#endif
+
+inline void BiquadSteps::run (mx::Biquad& f, const float* in, float* out, int n) noexcept
+{
+#if ORVA_HAS_SSE2
+    if (n <= 0)
+        return;
+    if (! madeFor (f))
+        makeFor (f);
+
+    const detail::StepTables tables (*this);
+    auto z = _mm_setr_ps (f.z1, f.z2, 0.0f, 0.0f);
+    __m128 y, next;
+    alignas (16) float ys[4];
+    int i = 0;
+
+    if (phase > 0)
+    {
+        // Complete the step in progress as far as this run reaches.
+        const auto m = std::min (4 - phase, n);
+        for (int j = 0; j < m; ++j)
+            pending[phase + j] = in[j];
+        tables.step (_mm_load_ps (pending), z, y, next);
+        _mm_store_ps (ys, y);
+        for (int j = 0; j < m; ++j)
+            out[j] = ys[phase + j];
+        phase += m;
+        if (phase < 4)
+            return;
+        z = next;
+        phase = 0;
+        i = m;
+    }
+
+    for (; i + 4 <= n; i += 4)
+    {
+        tables.step (_mm_loadu_ps (in + i), z, y, next);
+        _mm_storeu_ps (out + i, y);
+        z = next;
+    }
+
+    if (i < n)
+    {
+        // A step begun: its outputs so far, its inputs kept for the next run.
+        phase = n - i;
+        for (int j = 0; j < 4; ++j)
+            pending[j] = j < phase ? in[i + j] : 0.0f;
+        tables.step (_mm_load_ps (pending), z, y, next);
+        _mm_store_ps (ys, y);
+        for (int j = 0; j < phase; ++j)
+            out[i + j] = ys[j];
+    }
+
+    alignas (16) float state[4];
+    _mm_store_ps (state, z);
+    f.z1 = state[0];
+    f.z2 = state[1];
+#else
+    for (int i = 0; i < n; ++i)
+        out[i] = f.process (in[i]);
+#endif
+}
+
+} // namespace orva
