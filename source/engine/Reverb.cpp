@@ -359,38 +359,78 @@ inline void mixLinesRun (Lanes& ln, int& wp, int mask, const float (*reads)[8], 
 #endif
 
 #if ORVA_HAS_AVX2_CLONE
-/** readLinesSse() and mixLinesRun() with all eight lines in one 256-bit
-    vector, for processors that have AVX2 (checked at run time). The same
-    operations in the same order on every lane, and no fused multiply-adds,
-    so the output is the same to the bit as the 128-bit path. */
+// readLinesSse() and mixLinesRun() with all eight lines in one 256-bit
+// vector, for processors that have AVX2 (checked at run time). The same
+// operations in the same order on every lane, and no fused multiply-adds,
+// so the output is the same to the bit as the 128-bit path. Only the order
+// in which the work is laid out differs: a run goes through four passes.
+#define ORVA_AVX2 __attribute__ ((target ("avx2")))
+
+/** Longest run of the 256-bit lines; its scratch stays in the first-level
+    cache. */
+constexpr int wideRun = 128;
+constexpr int wideStride = wideRun + 8; // one line's samples, with room for a last group of eight
+
 /** fourBack() of line k in the low half and of line k + 4 in the high half:
     one transpose of both halves then gives the four points of all eight. */
-__attribute__ ((target ("avx2"))) inline __m256 pairBack (const Lanes& ln, size_t k, int wp, const int* w, int mask) noexcept
+ORVA_AVX2 inline __m256 pairBack (const Lanes& ln, size_t k, int wp, const int* w, int mask) noexcept
 {
     return _mm256_insertf128_ps (_mm256_castps128_ps256 (fourBack (ln.data[k], wp, w[k], mask)), fourBack (ln.data[k + 4], wp, w[k + 4], mask), 1);
 }
 
-/** Four points from a in the low half, four from b in the high half. */
-__attribute__ ((target ("avx2"))) inline __m256 loadHalves (const float* a, const float* b) noexcept
+ORVA_AVX2 inline __m256 loadHalves (const float* a, const float* b) noexcept
 {
     return _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (a)), _mm_loadu_ps (b), 1);
 }
 
-__attribute__ ((target ("avx2"))) void linesRunAvx2 (Lanes& ln, int& wp, int mask, const float* u0, const float* u1, float feed,
-                                                    float* el, float* er, int count) noexcept
+/** The rows of an 8 x 8 block become its columns. */
+ORVA_AVX2 inline void transpose8 (__m256 (&r)[8]) noexcept
 {
-    // The reads of the run first: they see only what earlier runs wrote.
-    alignas (32) float reads[256][8];
+    const auto t0 = _mm256_unpacklo_ps (r[0], r[1]), t1 = _mm256_unpackhi_ps (r[0], r[1]);
+    const auto t2 = _mm256_unpacklo_ps (r[2], r[3]), t3 = _mm256_unpackhi_ps (r[2], r[3]);
+    const auto t4 = _mm256_unpacklo_ps (r[4], r[5]), t5 = _mm256_unpackhi_ps (r[4], r[5]);
+    const auto t6 = _mm256_unpacklo_ps (r[6], r[7]), t7 = _mm256_unpackhi_ps (r[6], r[7]);
+    const auto s0 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (1, 0, 1, 0)), s1 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (3, 2, 3, 2));
+    const auto s2 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (1, 0, 1, 0)), s3 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (3, 2, 3, 2));
+    const auto s4 = _mm256_shuffle_ps (t4, t6, _MM_SHUFFLE (1, 0, 1, 0)), s5 = _mm256_shuffle_ps (t4, t6, _MM_SHUFFLE (3, 2, 3, 2));
+    const auto s6 = _mm256_shuffle_ps (t5, t7, _MM_SHUFFLE (1, 0, 1, 0)), s7 = _mm256_shuffle_ps (t5, t7, _MM_SHUFFLE (3, 2, 3, 2));
+    r[0] = _mm256_permute2f128_ps (s0, s4, 0x20);
+    r[1] = _mm256_permute2f128_ps (s1, s5, 0x20);
+    r[2] = _mm256_permute2f128_ps (s2, s6, 0x20);
+    r[3] = _mm256_permute2f128_ps (s3, s7, 0x20);
+    r[4] = _mm256_permute2f128_ps (s0, s4, 0x31);
+    r[5] = _mm256_permute2f128_ps (s1, s5, 0x31);
+    r[6] = _mm256_permute2f128_ps (s2, s6, 0x31);
+    r[7] = _mm256_permute2f128_ps (s3, s7, 0x31);
+}
+
+/** The cubic read of DelayLine::tapFrac on eight lanes, operation for
+    operation (cubicSse() at twice the width). */
+ORVA_AVX2 inline __m256 cubicAvx (__m256 p0, __m256 p1, __m256 p2, __m256 p3, __m256 t) noexcept
+{
+    const auto half = _mm256_set1_ps (0.5f);
+    const auto k1 = _mm256_mul_ps (half, _mm256_sub_ps (p2, p0));
+    const auto k2 = _mm256_sub_ps (_mm256_add_ps (_mm256_sub_ps (p0, _mm256_mul_ps (_mm256_set1_ps (2.5f), p1)), _mm256_mul_ps (_mm256_set1_ps (2.0f), p2)),
+                                   _mm256_mul_ps (half, p3));
+    const auto k3 = _mm256_add_ps (_mm256_mul_ps (half, _mm256_sub_ps (p3, p0)), _mm256_mul_ps (_mm256_set1_ps (1.5f), _mm256_sub_ps (p1, p2)));
+    return _mm256_add_ps (_mm256_mul_ps (_mm256_add_ps (_mm256_mul_ps (_mm256_add_ps (_mm256_mul_ps (k3, t), k2), t), k1), t), p1);
+}
+
+/** Pass 1: the modulators, sample by sample, all eight in one vector. Leaves
+    each sample's eight read delays in d (a row per sample) and returns
+    whether every line keeps one whole-sample delay, at least 2, through
+    the run. */
+ORVA_AVX2 inline bool modulateRun (Lanes& ln, float* d, int count) noexcept
+{
     const auto depth = _mm256_set1_ps (ln.depth);
     const auto lineDelay = _mm256_loadu_ps (ln.lineDelay);
     auto value = _mm256_loadu_ps (ln.lfoValue);
     auto step = _mm256_loadu_ps (ln.lfoStep);
     auto countdown = _mm256_loadu_si256 ((const __m256i*) ln.lfoCount);
-    const auto one = _mm256_set1_epi32 (1), two = _mm256_set1_epi32 (2);
-    const auto maskv = _mm256_set1_epi32 (mask), lastWhole = _mm256_set1_epi32 (mask - 3);
+    const auto one = _mm256_set1_epi32 (1);
+    __m256i first {}, moved = _mm256_setzero_si256();
     for (int i = 0; i < count; ++i)
     {
-        const auto at = (wp + i) & mask;
         countdown = _mm256_sub_epi32 (countdown, one);
         if (_mm256_movemask_ps (_mm256_castsi256_ps (_mm256_cmpgt_epi32 (one, countdown))) != 0)
         {
@@ -405,9 +445,99 @@ __attribute__ ((target ("avx2"))) void linesRunAvx2 (Lanes& ln, int& wp, int mas
             step = _mm256_loadu_ps (ln.lfoStep);
         }
         value = _mm256_add_ps (value, step);
-        const auto d = _mm256_sub_ps (lineDelay, _mm256_mul_ps (value, depth));
-        const auto wv = _mm256_cvttps_epi32 (d);
-        const auto t = _mm256_sub_ps (d, _mm256_cvtepi32_ps (wv));
+        const auto di = _mm256_sub_ps (lineDelay, _mm256_mul_ps (value, depth));
+        _mm256_store_ps (d + 8 * i, di);
+        const auto w = _mm256_cvttps_epi32 (di);
+        if (i == 0)
+            first = w;
+        moved = _mm256_or_si256 (moved, _mm256_xor_si256 (w, first));
+    }
+    _mm256_storeu_ps (ln.lfoValue, value);
+    _mm256_storeu_ps (ln.lfoStep, step);
+    _mm256_storeu_si256 ((__m256i*) ln.lfoCount, countdown);
+
+    const auto tooNear = _mm256_cmpgt_epi32 (_mm256_set1_epi32 (2), first);
+    return _mm256_testz_si256 (_mm256_or_si256 (moved, tooNear), _mm256_set1_epi32 (-1)) != 0;
+}
+
+/** Pass 2, when every line keeps its whole-sample delay: each line's reads
+    are then four steady streams through its buffer, read eight samples at a
+    time. d holds the delays (a row per sample) and is used as scratch;
+    reads gets the values, a row per sample. */
+ORVA_AVX2 inline void readStreams (const Lanes& ln, int wp, int mask, float* d, float* reads, int count) noexcept
+{
+    const auto padded = (count + 7) & ~7;
+    for (int i = count; i < padded; ++i)
+        _mm256_store_ps (d + 8 * i, _mm256_setzero_ps());
+
+    // The delays, a row per line.
+    alignas (32) float byLine[8 * wideStride];
+    for (int i = 0; i < padded; i += 8)
+    {
+        __m256 r[8];
+        for (size_t j = 0; j < 8; ++j)
+            r[j] = _mm256_load_ps (d + 8 * (i + (int) j));
+        transpose8 (r);
+        for (size_t k = 0; k < 8; ++k)
+            _mm256_store_ps (byLine + k * wideStride + i, r[k]);
+    }
+
+    // Each line's values, a row per line, into d.
+    float* values = d;
+    for (size_t k = 0; k < 8; ++k)
+    {
+        const float* dk = byLine + k * wideStride;
+        float* vk = values + k * wideStride;
+        const auto w = (int) dk[0];
+        const auto* b = ln.data[k];
+        const auto base = (wp - (w + 2)) & mask;
+        if (base + padded + 3 <= mask + 1)
+        {
+            // Sample i's four points, oldest first, start at base + i.
+            const float* s = b + base;
+            for (int i = 0; i < padded; i += 8)
+            {
+                const auto dv = _mm256_load_ps (dk + i);
+                const auto t = _mm256_sub_ps (dv, _mm256_cvtepi32_ps (_mm256_cvttps_epi32 (dv)));
+                _mm256_store_ps (vk + i, cubicAvx (_mm256_loadu_ps (s + i + 3), _mm256_loadu_ps (s + i + 2), _mm256_loadu_ps (s + i + 1),
+                                                   _mm256_loadu_ps (s + i), t));
+            }
+        }
+        else
+        {
+            // The stream crosses the end of the buffer.
+            for (int i = 0; i < count; ++i)
+            {
+                const auto t = dk[i] - (float) (int) dk[i];
+                const auto at = wp + i;
+                vk[i] = mx::catmullRom (b[(at - (w - 1)) & mask], b[(at - w) & mask], b[(at - (w + 1)) & mask], b[(at - (w + 2)) & mask], t);
+            }
+        }
+    }
+
+    // Back to a row per sample.
+    for (int i = 0; i < padded; i += 8)
+    {
+        __m256 r[8];
+        for (size_t k = 0; k < 8; ++k)
+            r[k] = _mm256_load_ps (values + k * wideStride + i);
+        transpose8 (r);
+        for (size_t j = 0; j < 8; ++j)
+            _mm256_store_ps (reads + 8 * (i + (int) j), r[j]);
+    }
+}
+
+/** Pass 2 otherwise: sample by sample, each line from its own position. */
+ORVA_AVX2 inline void readEach (const Lanes& ln, int wp, int mask, const float* d, float* reads, int count) noexcept
+{
+    const auto two = _mm256_set1_epi32 (2);
+    const auto maskv = _mm256_set1_epi32 (mask), lastWhole = _mm256_set1_epi32 (mask - 3);
+    for (int i = 0; i < count; ++i)
+    {
+        const auto at = (wp + i) & mask;
+        const auto dv = _mm256_load_ps (d + 8 * i);
+        const auto wv = _mm256_cvttps_epi32 (dv);
+        const auto t = _mm256_sub_ps (dv, _mm256_cvtepi32_ps (wv));
         alignas (32) int w[8];
         _mm256_store_si256 ((__m256i*) w, wv);
 
@@ -415,12 +545,10 @@ __attribute__ ((target ("avx2"))) void linesRunAvx2 (Lanes& ln, int& wp, int mas
         {
             alignas (32) float tt[8];
             _mm256_store_ps (tt, t);
-            clampedReads (ln, at, mask, w, tt, reads[i]);
+            clampedReads (ln, at, mask, w, tt, reads + 8 * i);
             continue;
         }
 
-        // Line k in the low half, line k + 4 in the high half: one
-        // transpose of both halves gives the four points of all eight.
         // The oldest of each line's four points, all eight at once; a read
         // that crosses the end of its buffer takes fourBack()'s wrapping path.
         const auto oldest = _mm256_and_si256 (_mm256_sub_epi32 (_mm256_set1_epi32 (at), _mm256_add_epi32 (wv, two)), maskv);
@@ -447,19 +575,23 @@ __attribute__ ((target ("avx2"))) void linesRunAvx2 (Lanes& ln, int& wp, int mas
         const auto p2 = _mm256_shuffle_ps (t0, t1, _MM_SHUFFLE (3, 2, 3, 2));
         const auto p1 = _mm256_shuffle_ps (t2, t3, _MM_SHUFFLE (1, 0, 1, 0));
         const auto p0 = _mm256_shuffle_ps (t2, t3, _MM_SHUFFLE (3, 2, 3, 2));
-
-        const auto half = _mm256_set1_ps (0.5f);
-        const auto k1 = _mm256_mul_ps (half, _mm256_sub_ps (p2, p0));
-        const auto k2 = _mm256_sub_ps (_mm256_add_ps (_mm256_sub_ps (p0, _mm256_mul_ps (_mm256_set1_ps (2.5f), p1)), _mm256_mul_ps (_mm256_set1_ps (2.0f), p2)),
-                                       _mm256_mul_ps (half, p3));
-        const auto k3 = _mm256_add_ps (_mm256_mul_ps (half, _mm256_sub_ps (p3, p0)), _mm256_mul_ps (_mm256_set1_ps (1.5f), _mm256_sub_ps (p1, p2)));
-        _mm256_store_ps (reads[i], _mm256_add_ps (_mm256_mul_ps (_mm256_add_ps (_mm256_mul_ps (_mm256_add_ps (_mm256_mul_ps (k3, t), k2), t), k1), t), p1));
+        _mm256_store_ps (reads + 8 * i, cubicAvx (p0, p1, p2, p3, t));
     }
-    _mm256_storeu_ps (ln.lfoValue, value);
-    _mm256_storeu_ps (ln.lfoStep, step);
-    _mm256_storeu_si256 ((__m256i*) ln.lfoCount, countdown);
+}
 
-    // Then filters, Hadamard mix, limiter and write, sample by sample.
+/** Pass 3: filters, Hadamard mix and limiter, sample by sample; the limited
+    writes go to s and the filtered line outputs to o, a row per sample. */
+ORVA_AVX2 inline void mixRun (Lanes& ln, const float* reads, const float* u0, const float* u1, float feed, float* s, float* o, int count) noexcept
+{
+    // Each sample's two inputs side by side, so that one load spreads them
+    // over the eight lanes.
+    alignas (32) float in[2 * wideRun];
+    for (int i = 0; i < count; ++i)
+    {
+        in[2 * i] = u0[i] * feed;
+        in[2 * i + 1] = u1[i] * feed;
+    }
+
     auto damp = _mm256_loadu_ps (ln.dampState), cross = _mm256_loadu_ps (ln.crossState);
     const auto dc = _mm256_loadu_ps (ln.dampCoef), cc = _mm256_loadu_ps (ln.crossCoef);
     const auto gh = _mm256_loadu_ps (ln.gainHigh), gl = _mm256_loadu_ps (ln.gainLow);
@@ -472,37 +604,99 @@ __attribute__ ((target ("avx2"))) void linesRunAvx2 (Lanes& ln, int& wp, int mas
     const auto upper = _mm256_castsi256_ps (_mm256_setr_epi32 (0, 0, m, m, 0, 0, m, m));
     for (int i = 0; i < count; ++i)
     {
-        const auto x = _mm256_load_ps (reads[i]);
+        const auto x = _mm256_load_ps (reads + 8 * i);
         const auto lp = _mm256_add_ps (x, _mm256_mul_ps (dc, _mm256_sub_ps (damp, x)));
         damp = lp;
         const auto lo = _mm256_add_ps (lp, _mm256_mul_ps (cc, _mm256_sub_ps (cross, lp)));
         cross = lo;
-        const auto o = _mm256_add_ps (_mm256_mul_ps (_mm256_sub_ps (lp, lo), gh), _mm256_mul_ps (lo, gl));
+        const auto ov = _mm256_add_ps (_mm256_mul_ps (_mm256_sub_ps (lp, lo), gh), _mm256_mul_ps (lo, gl));
+        _mm256_store_ps (o + 8 * i, ov);
 
         // The butterflies of hadamard8(), in the same order.
-        auto h = _mm256_add_ps (_mm256_xor_ps (o, highHalf), _mm256_permute2f128_ps (o, o, 1));
+        auto h = _mm256_add_ps (_mm256_xor_ps (ov, highHalf), _mm256_permute2f128_ps (ov, ov, 1));
         h = _mm256_add_ps (_mm256_xor_ps (h, odd), _mm256_shuffle_ps (h, h, _MM_SHUFFLE (2, 3, 0, 1)));
         h = _mm256_add_ps (_mm256_xor_ps (h, upper), _mm256_shuffle_ps (h, h, _MM_SHUFFLE (1, 0, 3, 2)));
 
-        const auto in0 = u0[i] * feed, in1 = u1[i] * feed;
-        const auto sv = _mm256_add_ps (_mm256_setr_ps (in0, in1, in0, in1, in0, in1, in0, in1), _mm256_mul_ps (ortho, h));
-        alignas (32) float s[8];
-        _mm256_store_ps (s, sv);
+        const auto feedIn = _mm256_castpd_ps (_mm256_broadcast_sd ((const double*) (in + 2 * i)));
+        const auto sv = _mm256_add_ps (feedIn, _mm256_mul_ps (ortho, h));
+        float* si = s + 8 * i;
+        _mm256_store_ps (si, sv);
         if (_mm256_movemask_ps (_mm256_cmp_ps (_mm256_andnot_ps (signMask, sv), knee, _CMP_GE_OQ)) != 0)
-            for (auto& v : s)
-                v = mx::softClip (v, 0.8f, 0.2f);
-        for (size_t k = 0; k < 8; ++k)
-            ln.data[k][wp] = s[k];
-        wp = (wp + 1) & mask;
-
-        alignas (32) float ov[8];
-        _mm256_store_ps (ov, o);
-        el[i] = ((ov[1] + ov[5]) * 0.6f + (ov[0] - ov[2] + ov[4] - ov[6])) * 0.5f * 1.3f + el[i];
-        er[i] = ((ov[1] - ov[3] + ov[5] - ov[7]) + (ov[2] + ov[6]) * 0.6f) * 0.5f * 1.3f + er[i];
+            for (int k = 0; k < 8; ++k)
+                si[k] = mx::softClip (si[k], 0.8f, 0.2f);
     }
     _mm256_storeu_ps (ln.dampState, damp);
     _mm256_storeu_ps (ln.crossState, cross);
 }
+
+/** Pass 4: the writes into the lines and the output matrix added to the
+    reflections, eight samples at a time, a line per vector. */
+ORVA_AVX2 inline void writeRun (const Lanes& ln, int wp, int mask, const float* s, const float* o, float* el, float* er, int count) noexcept
+{
+    int i = 0;
+    const auto c06 = _mm256_set1_ps (0.6f), c05 = _mm256_set1_ps (0.5f), c13 = _mm256_set1_ps (1.3f);
+    for (; i + 8 <= count; i += 8)
+    {
+        __m256 r[8];
+        for (size_t j = 0; j < 8; ++j)
+            r[j] = _mm256_load_ps (s + 8 * (i + (int) j));
+        transpose8 (r);
+        const auto at = (wp + i) & mask;
+        if (at + 8 <= mask + 1)
+        {
+            for (size_t k = 0; k < 8; ++k)
+                _mm256_storeu_ps (ln.data[k] + at, r[k]);
+        }
+        else
+        {
+            for (size_t k = 0; k < 8; ++k)
+            {
+                alignas (32) float v[8];
+                _mm256_store_ps (v, r[k]);
+                for (int j = 0; j < 8; ++j)
+                    ln.data[k][(at + j) & mask] = v[j];
+            }
+        }
+
+        for (size_t j = 0; j < 8; ++j)
+            r[j] = _mm256_load_ps (o + 8 * (i + (int) j));
+        transpose8 (r);
+        const auto left = _mm256_mul_ps (_mm256_mul_ps (_mm256_add_ps (_mm256_mul_ps (_mm256_add_ps (r[1], r[5]), c06),
+                                                                       _mm256_sub_ps (_mm256_add_ps (_mm256_sub_ps (r[0], r[2]), r[4]), r[6])),
+                                                        c05),
+                                         c13);
+        const auto right = _mm256_mul_ps (_mm256_mul_ps (_mm256_add_ps (_mm256_sub_ps (_mm256_add_ps (_mm256_sub_ps (r[1], r[3]), r[5]), r[7]),
+                                                                        _mm256_mul_ps (_mm256_add_ps (r[2], r[6]), c06)),
+                                                         c05),
+                                          c13);
+        _mm256_storeu_ps (el + i, _mm256_add_ps (left, _mm256_loadu_ps (el + i)));
+        _mm256_storeu_ps (er + i, _mm256_add_ps (right, _mm256_loadu_ps (er + i)));
+    }
+    for (; i < count; ++i)
+    {
+        const float* si = s + 8 * i;
+        const float* ov = o + 8 * i;
+        for (size_t k = 0; k < 8; ++k)
+            ln.data[k][(wp + i) & mask] = si[k];
+        el[i] = ((ov[1] + ov[5]) * 0.6f + (ov[0] - ov[2] + ov[4] - ov[6])) * 0.5f * 1.3f + el[i];
+        er[i] = ((ov[1] - ov[3] + ov[5] - ov[7]) + (ov[2] + ov[6]) * 0.6f) * 0.5f * 1.3f + er[i];
+    }
+}
+
+/** A run of at most wideRun samples of the lines, no longer than the
+    nearest point any read touches: its reads only see earlier writes. */
+ORVA_AVX2 void linesRunAvx2 (Lanes& ln, int& wp, int mask, const float* u0, const float* u1, float feed, float* el, float* er, int count) noexcept
+{
+    alignas (32) float a[8 * wideStride], b[8 * wideStride], c[8 * wideRun];
+    if (modulateRun (ln, a, count))
+        readStreams (ln, wp, mask, a, b, count);
+    else
+        readEach (ln, wp, mask, a, b, count);
+    mixRun (ln, b, u0, u1, feed, a, c, count);
+    writeRun (ln, wp, mask, a, c, el, er, count);
+    wp = (wp + count) & mask;
+}
+#undef ORVA_AVX2
 #endif
 } // namespace
 
@@ -686,9 +880,14 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
         // then filter, mix and write sample by sample. The output stage's
         // filters run last, in a loop of their own, so that their chains do
         // not lengthen the lines' critical path.
-        for (int s0 = 0; s0 < c; s0 += ahead)
+#if ORVA_HAS_AVX2_CLONE
+        const auto runMax = wide && modulated ? std::min (ahead, wideRun) : ahead;
+#else
+        const auto runMax = ahead;
+#endif
+        for (int s0 = 0; s0 < c; s0 += runMax)
         {
-            const auto len = std::min (ahead, c - s0);
+            const auto len = std::min (runMax, c - s0);
 #if ORVA_HAS_AVX2_CLONE
             if (wide && modulated)
             {
