@@ -123,20 +123,28 @@ void OrvaEngine::processChorus (const float* inL, const float* inR, float* outL,
 
         std::fill (l, l + c, 0.0f);
         std::fill (r, r + c, 0.0f);
+        // The five modulators side by side, so that their chains overlap.
+        alignas (16) float voiceDelays[5][chunk];
+        {
+            auto mods = voiceMod;
+            for (int i = 0; i < c; ++i)
+                for (size_t k = 0; k < 5; ++k)
+                    voiceDelays[k][i] = offset[k] + (mods[k].process() + 1.0f) * depth + 2.0f;
+            voiceMod = mods;
+        }
+
         for (size_t k = 0; k < 5; ++k)
         {
             auto& line = voices[k];
-            auto& mod = voiceMod[k];
             const auto wp0 = line.writePos;
-            for (int i = 0; i < c; ++i)
-                line.write (mono[i]);
+            auto* buffer = line.buffer.data();
+            pieces (wp0, c, line.mask, [&] (int off, int at, int len) { std::copy (mono + off, mono + off + len, buffer + at); });
+            line.writePos = (wp0 + c) & line.mask;
 
             // Sample i reads right after its own write, at writePos wp0 + i + 1.
-            const auto* b = line.buffer.data();
+            const auto* b = buffer;
             const auto mask = line.mask;
-            alignas (16) float delays[chunk];
-            for (int i = 0; i < c; ++i)
-                delays[i] = offset[k] + (mod.process() + 1.0f) * depth + 2.0f;
+            const float* delays = voiceDelays[k];
 
             int i = 0;
 #if ORVA_HAS_SSE2
