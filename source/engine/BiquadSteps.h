@@ -55,6 +55,12 @@ struct BiquadSteps
 
     /** f over n samples from in to out (which may be the same array). */
     void run (mx::Biquad& f, const float* in, float* out, int n) noexcept;
+
+    /** The two channels' filters over the same n samples. With wide set
+        (the processor has AVX2) both run in one 256-bit vector, to the bit
+        as run() would give them. */
+    static void runPair (BiquadSteps& left, mx::Biquad& fl, BiquadSteps& right, mx::Biquad& fr, const float* inL, const float* inR,
+                         float* outL, float* outR, int n, bool wide) noexcept;
 };
 
 #if ORVA_HAS_SSE2

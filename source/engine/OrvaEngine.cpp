@@ -375,8 +375,8 @@ void OrvaEngine::OutputStage::run (float* outL, float* outR, float* l, float* r,
         l[i] *= trim;
         r[i] *= trim;
     }
-    engine.outSteps[0].run (engine.outFilter[0], l, l, n);
-    engine.outSteps[1].run (engine.outFilter[1], r, r, n);
+    BiquadSteps::runPair (engine.outSteps[0], engine.outFilter[0], engine.outSteps[1], engine.outFilter[1], l, r, l, r, n,
+                          engine.wideVectors);
     const auto overL = limitRun (l, outL, n);
     const auto overR = limitRun (r, outR, n);
     over = over || overL || overR;

@@ -138,8 +138,7 @@ public:
     /** The input low-pass of both channels over a run of samples. */
     void filterInput (const float* inL, const float* inR, float* a0, float* a1, int n) noexcept
     {
-        inSteps[0].run (inFilter[0], inL, a0, n);
-        inSteps[1].run (inFilter[1], inR, a1, n);
+        BiquadSteps::runPair (inSteps[0], inFilter[0], inSteps[1], inFilter[1], inL, inR, a0, a1, n, wideVectors);
     }
 
 private:

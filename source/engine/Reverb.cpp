@@ -135,6 +135,18 @@ inline void reflectionsRun (const float* const* src, const float* gain, const fl
     }
 }
 
+/** The pre-delay read and the four diffusers of both channels over a run. */
+inline void diffuseRun (std::array<mx::DelayLine, 2>& pre, std::array<std::array<mx::Allpass, 4>, 2>& diffusers, const int* wp0, float p,
+                        float (*u)[256], int c) noexcept
+{
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        tapFracRun (pre[ch], wp0[ch], p, u[ch], c);
+        for (auto& ap : diffusers[ch])
+            allpassRun (ap, u[ch], c);
+    }
+}
+
 /** One sample of the lines: read (all before any write), filter, mix, limit,
     write. Leaves the line outputs in o. */
 [[maybe_unused]] void linesScalar (Lanes& ln, bool modulated, int wp, int mask, float in0, float in1, float* o) noexcept
@@ -696,6 +708,51 @@ ORVA_AVX2 void linesRunAvx2 (Lanes& ln, int& wp, int mask, const float* u0, cons
     writeRun (ln, wp, mask, a, c, el, er, count);
     wp = (wp + count) & mask;
 }
+/** reflectionsRun() eight samples at a time: the same operations on every
+    lane, the taps still added in order. */
+ORVA_AVX2 void reflectionsRunAvx2 (const float* const* src, const float* gain, const float* left, const float* right, float* l, float* r,
+                                   int count) noexcept
+{
+    // Local copies: the stores into l and r cannot touch them, so nothing
+    // is reloaded in the loop.
+    const float* from[14];
+    __m256 g[14], gl[14], gr[14];
+    for (size_t j = 0; j < 14; ++j)
+    {
+        from[j] = src[j];
+        g[j] = _mm256_broadcast_ss (gain + j);
+        gl[j] = _mm256_broadcast_ss (left + j);
+        gr[j] = _mm256_broadcast_ss (right + j);
+    }
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        auto x = _mm256_setzero_ps(), y = _mm256_setzero_ps();
+        for (size_t j = 0; j < 14; ++j)
+        {
+            const auto v = _mm256_mul_ps (_mm256_loadu_ps (from[j] + i), g[j]);
+            x = _mm256_add_ps (x, _mm256_mul_ps (gl[j], v));
+            y = _mm256_add_ps (y, _mm256_mul_ps (gr[j], v));
+        }
+        _mm256_storeu_ps (l + i, x);
+        _mm256_storeu_ps (r + i, y);
+    }
+    if (i < count)
+    {
+        const float* rest[14];
+        for (size_t j = 0; j < 14; ++j)
+            rest[j] = src[j] + i;
+        reflectionsRun (rest, gain, left, right, l + i, r + i, count - i);
+    }
+}
+
+/** diffuseRun() compiled for AVX2, so that its loops run eight samples at
+    a time; each sample's arithmetic is unchanged. */
+ORVA_AVX2 void diffuseRunAvx2 (std::array<mx::DelayLine, 2>& pre, std::array<std::array<mx::Allpass, 4>, 2>& diffusers, const int* wp0, float p,
+                               float (*u)[256], int c) noexcept
+{
+    diffuseRun (pre, diffusers, wp0, p, u, c);
+}
 #undef ORVA_AVX2
 #endif
 } // namespace
@@ -836,7 +893,12 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
             }
             if (whole)
             {
-                reflectionsRun (src, erGain.data(), erL, erR, el, er, c);
+#if ORVA_HAS_AVX2_CLONE
+                if (wide)
+                    reflectionsRunAvx2 (src, erGain.data(), erL, erR, el, er, c);
+                else
+#endif
+                    reflectionsRun (src, erGain.data(), erL, erR, el, er, c);
             }
             else
             {
@@ -867,12 +929,12 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
             std::fill (er, er + c, 0.0f);
         }
 
-        for (size_t ch = 0; ch < 2; ++ch)
-        {
-            tapFracRun (pre[ch], wp0[ch], p, u[ch], c);
-            for (auto& ap : diffusers[ch])
-                allpassRun (ap, u[ch], c);
-        }
+#if ORVA_HAS_AVX2_CLONE
+        if (wide)
+            diffuseRunAvx2 (pre, diffusers, wp0, p, u, c);
+        else
+#endif
+            diffuseRun (pre, diffusers, wp0, p, u, c);
 
 #if ORVA_HAS_SSE2
         // A line is read at least `ahead` samples back, so the reads of that

@@ -10,13 +10,23 @@
 
 #include <algorithm>
 
+// The runs are also compiled into the 256-bit clones of their callers,
+// which only happens where they are inlined.
+#if defined(__GNUC__)
+ #define ORVA_RUN_INLINE [[gnu::always_inline]] inline
+#elif defined(_MSC_VER)
+ #define ORVA_RUN_INLINE __forceinline
+#else
+ #define ORVA_RUN_INLINE inline
+#endif
+
 namespace orva
 {
 
 /** Calls fn (offset, index, length) for the contiguous pieces of `length`
     consecutive buffer positions starting at index `start`. */
 template <typename Fn>
-inline void pieces (int start, int length, int mask, Fn&& fn) noexcept
+ORVA_RUN_INLINE void pieces (int start, int length, int mask, Fn&& fn) noexcept
 {
     int done = 0;
     while (done < length)
@@ -31,7 +41,7 @@ inline void pieces (int start, int length, int mask, Fn&& fn) noexcept
 /** Cubic read at a fixed delay for `count` successive samples of a line that
     was written `count` times since wp0: out[i] is what tapFrac (d) returns
     right after the write of sample i. */
-inline void tapFracRun (const mx::DelayLine& line, int wp0, float d, float* out, int count) noexcept
+ORVA_RUN_INLINE void tapFracRun (const mx::DelayLine& line, int wp0, float d, float* out, int count) noexcept
 {
     const auto w = (int) d;
     const auto t = d - (float) w;
@@ -74,7 +84,7 @@ inline void tapFracRun (const mx::DelayLine& line, int wp0, float d, float* out,
 
 /** An allpass over `count` samples in place. Runs of at most its delay
     read only what earlier runs wrote, so each run is a plain vector loop. */
-inline void allpassRun (mx::Allpass& ap, float* x, int count) noexcept
+ORVA_RUN_INLINE void allpassRun (mx::Allpass& ap, float* x, int count) noexcept
 {
     const auto d = (int) ap.delay;
     const auto g = ap.gain;
