@@ -143,6 +143,7 @@ public:
 
 private:
     void updateTone() noexcept;
+    void gatherLineCoefficients() noexcept;
     bool fuseOutput = false;
 
     // Results of pure functions kept between blocks: recomputed only when
@@ -156,6 +157,26 @@ private:
         bool operator== (const CoefKey&) const = default;
     };
     CoefKey coefKey;
+
+public:
+    /** The reverb lines' coefficients side by side, one lane per line, with
+        the reflections' pans and how far ahead the lines may be read: what
+        the reverb's loops take from the settings, gathered again whenever
+        those change. */
+    struct LineCoefficients
+    {
+        alignas (32) float dampCoef[8] {}, crossCoef[8] {}, gainLow[8] {}, gainHigh[8] {}, lineDelay[8] {};
+        std::array<int, 8> lineLen {};
+        std::array<float, 14> erLeft {}, erRight {};
+        int ahead = 1;
+        // The settings they were gathered from.
+        bool ready = false;
+        CoefKey key;
+        float depth = 0.0f;
+    };
+
+private:
+    LineCoefficients lineCoefs;
     struct ToneKey
     {
         float fs = 0.0f;

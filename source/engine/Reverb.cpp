@@ -9,7 +9,9 @@
 #include "engine/InputStage.h" // ORVA_HAS_SSE2
 #include "engine/Runs.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 // A 256-bit clone of the lines' inner loops, chosen at run time; the
 // baseline build keeps the 128-bit path.
@@ -56,10 +58,10 @@ constexpr float orthoScale = 0.35355338f; // 1/sqrt(8)
     exactly the arithmetic of its own line. */
 struct Lanes
 {
-    alignas (16) float lineDelay[8], dampState[8], crossState[8], dampCoef[8], crossCoef[8], gainLow[8], gainHigh[8];
+    const OrvaEngine::LineCoefficients* c; // what changes only with the settings
+    alignas (16) float dampState[8], crossState[8];
     alignas (16) float lfoValue[8], lfoStep[8];
     alignas (16) int lfoCount[8];
-    int lineLen[8];
     float* data[8];
     mx::RandomLfo* mods;
     float depth;
@@ -161,7 +163,7 @@ inline void diffuseRun (std::array<mx::DelayLine, 2>& pre, std::array<std::array
         for (size_t k = 0; k < 8; ++k)
         {
             ln.lfoValue[k] += ln.lfoStep[k];
-            const auto d = ln.lineDelay[k] - ln.lfoValue[k] * ln.depth;
+            const auto d = ln.c->lineDelay[k] - ln.lfoValue[k] * ln.depth;
             const auto w = (int) d;
             const auto t = d - (float) w;
             const auto* b = ln.data[k];
@@ -175,16 +177,16 @@ inline void diffuseRun (std::array<mx::DelayLine, 2>& pre, std::array<std::array
     else
     {
         for (size_t k = 0; k < 8; ++k)
-            v[k] = ln.data[k][(wp - ln.lineLen[k]) & mask];
+            v[k] = ln.data[k][(wp - ln.c->lineLen[k]) & mask];
     }
 
     for (size_t k = 0; k < 8; ++k)
     {
-        const auto lp = v[k] + ln.dampCoef[k] * (ln.dampState[k] - v[k]);
+        const auto lp = v[k] + ln.c->dampCoef[k] * (ln.dampState[k] - v[k]);
         ln.dampState[k] = lp;
-        const auto lo = lp + ln.crossCoef[k] * (ln.crossState[k] - lp);
+        const auto lo = lp + ln.c->crossCoef[k] * (ln.crossState[k] - lp);
         ln.crossState[k] = lo;
-        o[k] = (lp - lo) * ln.gainHigh[k] + lo * ln.gainLow[k];
+        o[k] = (lp - lo) * ln.c->gainHigh[k] + lo * ln.c->gainLow[k];
     }
 
     float mix[8] = {};
@@ -237,8 +239,8 @@ inline void readLinesSse (Lanes& ln, bool modulated, int wp, int mask, float* ou
         const auto val1 = _mm_add_ps (_mm_load_ps (ln.lfoValue + 4), _mm_load_ps (ln.lfoStep + 4));
         _mm_store_ps (ln.lfoValue, val0);
         _mm_store_ps (ln.lfoValue + 4, val1);
-        const auto d0 = _mm_sub_ps (_mm_load_ps (ln.lineDelay), _mm_mul_ps (val0, depth));
-        const auto d1 = _mm_sub_ps (_mm_load_ps (ln.lineDelay + 4), _mm_mul_ps (val1, depth));
+        const auto d0 = _mm_sub_ps (_mm_load_ps (ln.c->lineDelay), _mm_mul_ps (val0, depth));
+        const auto d1 = _mm_sub_ps (_mm_load_ps (ln.c->lineDelay + 4), _mm_mul_ps (val1, depth));
         const auto w0 = _mm_cvttps_epi32 (d0);
         const auto w1 = _mm_cvttps_epi32 (d1);
         _mm_store_si128 ((__m128i*) w, w0);
@@ -276,7 +278,7 @@ inline void readLinesSse (Lanes& ln, bool modulated, int wp, int mask, float* ou
     }
     else
     {
-        const auto at = [&] (size_t k) { return ln.data[k][(wp - ln.lineLen[k]) & mask]; };
+        const auto at = [&] (size_t k) { return ln.data[k][(wp - ln.c->lineLen[k]) & mask]; };
         v0 = _mm_setr_ps (at (0), at (1), at (2), at (3));
         v1 = _mm_setr_ps (at (4), at (5), at (6), at (7));
     }
@@ -317,10 +319,10 @@ inline void mixLinesRun (Lanes& ln, int& wp, int mask, const float (*reads)[8], 
 {
     auto damp0 = _mm_load_ps (ln.dampState), damp1 = _mm_load_ps (ln.dampState + 4);
     auto cross0 = _mm_load_ps (ln.crossState), cross1 = _mm_load_ps (ln.crossState + 4);
-    const auto dc0 = _mm_load_ps (ln.dampCoef), dc1 = _mm_load_ps (ln.dampCoef + 4);
-    const auto cc0 = _mm_load_ps (ln.crossCoef), cc1 = _mm_load_ps (ln.crossCoef + 4);
-    const auto gh0 = _mm_load_ps (ln.gainHigh), gh1 = _mm_load_ps (ln.gainHigh + 4);
-    const auto gl0 = _mm_load_ps (ln.gainLow), gl1 = _mm_load_ps (ln.gainLow + 4);
+    const auto dc0 = _mm_load_ps (ln.c->dampCoef), dc1 = _mm_load_ps (ln.c->dampCoef + 4);
+    const auto cc0 = _mm_load_ps (ln.c->crossCoef), cc1 = _mm_load_ps (ln.c->crossCoef + 4);
+    const auto gh0 = _mm_load_ps (ln.c->gainHigh), gh1 = _mm_load_ps (ln.c->gainHigh + 4);
+    const auto gl0 = _mm_load_ps (ln.c->gainLow), gl1 = _mm_load_ps (ln.c->gainLow + 4);
     const auto ortho = _mm_set1_ps (orthoScale);
     const auto signMask = _mm_set1_ps (-0.0f);
     const auto knee = _mm_set1_ps (0.8f);
@@ -435,7 +437,7 @@ ORVA_AVX2 inline __m256 cubicAvx (__m256 p0, __m256 p1, __m256 p2, __m256 p3, __
 ORVA_AVX2 inline bool modulateRun (Lanes& ln, float* d, int count) noexcept
 {
     const auto depth = _mm256_set1_ps (ln.depth);
-    const auto lineDelay = _mm256_loadu_ps (ln.lineDelay);
+    const auto lineDelay = _mm256_loadu_ps (ln.c->lineDelay);
     auto value = _mm256_loadu_ps (ln.lfoValue);
     auto step = _mm256_loadu_ps (ln.lfoStep);
     auto countdown = _mm256_loadu_si256 ((const __m256i*) ln.lfoCount);
@@ -605,8 +607,8 @@ ORVA_AVX2 inline void mixRun (Lanes& ln, const float* reads, const float* u0, co
     }
 
     auto damp = _mm256_loadu_ps (ln.dampState), cross = _mm256_loadu_ps (ln.crossState);
-    const auto dc = _mm256_loadu_ps (ln.dampCoef), cc = _mm256_loadu_ps (ln.crossCoef);
-    const auto gh = _mm256_loadu_ps (ln.gainHigh), gl = _mm256_loadu_ps (ln.gainLow);
+    const auto dc = _mm256_loadu_ps (ln.c->dampCoef), cc = _mm256_loadu_ps (ln.c->crossCoef);
+    const auto gh = _mm256_loadu_ps (ln.c->gainHigh), gl = _mm256_loadu_ps (ln.c->gainLow);
     const auto ortho = _mm256_set1_ps (orthoScale);
     const auto signMask = _mm256_set1_ps (-0.0f);
     const auto knee = _mm256_set1_ps (0.8f);
@@ -746,16 +748,148 @@ ORVA_AVX2 void reflectionsRunAvx2 (const float* const* src, const float* gain, c
     }
 }
 
-/** diffuseRun() compiled for AVX2, so that its loops run eight samples at
-    a time; each sample's arithmetic is unchanged. */
+/** One channel's pre-delay read and four diffusers over a run in a single
+    pass, eight samples at a time, each value kept in a register from one
+    stage to the next. Only for a run that no stage's buffer wraps in and
+    that is no longer than the shortest diffuser (so that it reads only
+    what earlier runs wrote); the read must be past its clamped points
+    (at least two samples back). The arithmetic is that of tapFracRun()
+    and allpassRun(). */
+ORVA_AVX2 void diffuseChannelAvx2 (const float* const* point, float t, std::array<mx::Allpass, 4>& chain, float* out, int count) noexcept
+{
+    const float* src[4];
+    float* dst[4];
+    float g[4];
+    __m256 gv[4];
+    for (size_t j = 0; j < 4; ++j)
+    {
+        auto& ap = chain[j];
+        src[j] = ap.buffer.data() + ((ap.writePos - (int) ap.delay) & ap.mask);
+        dst[j] = ap.buffer.data() + ap.writePos;
+        g[j] = ap.gain;
+        gv[j] = _mm256_set1_ps (ap.gain);
+    }
+    const float* p0 = point[0];
+    const float* p1 = point[1];
+    const float* p2 = point[2];
+    const float* p3 = point[3];
+    const auto tv = _mm256_set1_ps (t);
+
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        auto x = cubicAvx (_mm256_loadu_ps (p0 + i), _mm256_loadu_ps (p1 + i), _mm256_loadu_ps (p2 + i), _mm256_loadu_ps (p3 + i), tv);
+        for (size_t j = 0; j < 4; ++j)
+        {
+            const auto v = _mm256_loadu_ps (src[j] + i);
+            const auto w = _mm256_add_ps (x, _mm256_mul_ps (gv[j], v));
+            _mm256_storeu_ps (dst[j] + i, w);
+            x = _mm256_sub_ps (v, _mm256_mul_ps (gv[j], w));
+        }
+        _mm256_storeu_ps (out + i, x);
+    }
+    for (; i < count; ++i)
+    {
+        auto x = mx::catmullRom (p0[i], p1[i], p2[i], p3[i], t);
+        for (size_t j = 0; j < 4; ++j)
+        {
+            const auto v = src[j][i];
+            const auto w = x + g[j] * v;
+            dst[j][i] = w;
+            x = v - g[j] * w;
+        }
+        out[i] = x;
+    }
+    for (auto& ap : chain)
+        ap.writePos = (ap.writePos + count) & ap.mask;
+}
+
+/** diffuseRun() for processors with AVX2: runs that fit diffuseChannelAvx2()
+    go through it, the others through diffuseRun()'s stages compiled here,
+    eight samples at a time. Each sample's arithmetic is unchanged. */
 ORVA_AVX2 void diffuseRunAvx2 (std::array<mx::DelayLine, 2>& pre, std::array<std::array<mx::Allpass, 4>, 2>& diffusers, const int* wp0, float p,
                                float (*u)[256], int c) noexcept
 {
-    diffuseRun (pre, diffusers, wp0, p, u, c);
+    const auto w = (int) p;
+    const auto t = p - (float) w;
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        auto& line = pre[ch];
+        auto& chain = diffusers[ch];
+        int shortest = c;
+        for (const auto& ap : chain)
+            shortest = std::min (shortest, (int) ap.delay);
+        const auto run = std::max (1, shortest);
+
+        for (int done = 0; done < c;)
+        {
+            const auto len = std::min (run, c - done);
+            const auto size = line.mask + 1;
+            // Sample i's four points, newest first: delays w - 1 .. w + 2
+            // after its own write.
+            const float* point[4];
+            bool fits = w >= 2;
+            for (int q = 0; q < 4; ++q)
+            {
+                const auto start = (wp0[ch] + done + 1 - (w - 1 + q)) & line.mask;
+                point[q] = line.buffer.data() + start;
+                fits = fits && start + len <= size;
+            }
+            for (const auto& ap : chain)
+            {
+                const auto apSize = ap.mask + 1;
+                const auto r = (ap.writePos - (int) ap.delay) & ap.mask;
+                fits = fits && len <= (int) ap.delay && r + len <= apSize && ap.writePos + len <= apSize;
+            }
+
+            if (fits)
+            {
+                diffuseChannelAvx2 (point, t, chain, u[ch] + done, len);
+            }
+            else
+            {
+                tapFracRun (line, wp0[ch] + done, p, u[ch] + done, len);
+                for (auto& ap : chain)
+                    allpassRun (ap, u[ch] + done, len);
+            }
+            done += len;
+        }
+    }
 }
 #undef ORVA_AVX2
 #endif
 } // namespace
+
+void OrvaEngine::gatherLineCoefficients() noexcept
+{
+    auto& c = lineCoefs;
+    for (size_t k = 0; k < 8; ++k)
+    {
+        const auto& f = lineFilters[k];
+        c.dampCoef[k] = f.dampCoef;
+        c.crossCoef[k] = f.crossCoef;
+        c.gainLow[k] = f.gainLow;
+        c.gainHigh[k] = f.gainHigh;
+        c.lineDelay[k] = (float) lineLen[k] - modDepth;
+    }
+    for (size_t j = 0; j < 14; ++j)
+    {
+        c.erLeft[j] = 1.0f - erPan[j];
+        c.erRight[j] = erPan[j];
+    }
+
+    // The nearest point a cubic read touches lies floor(len - 2 depth) - 1
+    // samples back.
+    int ahead = 256;
+    for (auto len : lineLen)
+        ahead = std::min (ahead, (int) ((float) len - 2.0f * modDepth) - 2);
+    c.ahead = std::max (ahead, 1);
+
+    c.key = coefKey;
+    c.lineLen = lineLen;
+    c.depth = modDepth;
+    c.ready = true;
+}
 
 bool OrvaEngine::hasWideVectors() noexcept
 {
@@ -820,31 +954,26 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
     const auto gate = (inputShut && frozen) ? 0.0f : 1.0f;
     const auto feed = lineInput * gate;
 
-    float erR[14], erL[14];
+    // What follows only from the settings is gathered when they change.
+    if (! (lineCoefs.ready && lineCoefs.key == coefKey && lineCoefs.lineLen == lineLen && std::bit_cast<uint32_t> (lineCoefs.depth) == std::bit_cast<uint32_t> (modDepth)))
+        gatherLineCoefficients();
+    const auto& erL = lineCoefs.erLeft;
+    const auto& erR = lineCoefs.erRight;
     int erTap[14];
     const bool hasEr = erLevel > 0.0f;
     for (size_t j = 0; j < 14; ++j)
-    {
         erTap[j] = erDelay[j] + pi;
-        erL[j] = 1.0f - erPan[j];
-        erR[j] = erPan[j];
-    }
 
     Lanes ln;
+    ln.c = &lineCoefs;
     for (size_t k = 0; k < 8; ++k)
     {
-        ln.lineDelay[k] = (float) lineLen[k] - modDepth;
         const auto& f = lineFilters[k];
         ln.dampState[k] = f.dampState;
         ln.crossState[k] = f.crossState;
-        ln.dampCoef[k] = f.dampCoef;
-        ln.crossCoef[k] = f.crossCoef;
-        ln.gainLow[k] = f.gainLow;
-        ln.gainHigh[k] = f.gainHigh;
         ln.lfoValue[k] = lineMod[k].value;
         ln.lfoStep[k] = lineMod[k].step;
         ln.lfoCount[k] = lineMod[k].countdown;
-        ln.lineLen[k] = lineLen[k];
         ln.data[k] = lines[k].buffer.data();
     }
     ln.mods = lineMod.data();
@@ -866,10 +995,7 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
     alignas (16) float reads[chunk][8];
     // The nearest point a cubic read touches lies floor(len - 2 depth) - 1
     // samples back.
-    int ahead = chunk;
-    for (auto len : lineLen)
-        ahead = std::min (ahead, (int) ((float) len - 2.0f * modDepth) - 2);
-    ahead = std::max (ahead, 1);
+    const auto ahead = lineCoefs.ahead;
 #endif
     for (int i0 = 0; i0 < n; i0 += chunk)
     {
@@ -895,10 +1021,10 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
             {
 #if ORVA_HAS_AVX2_CLONE
                 if (wide)
-                    reflectionsRunAvx2 (src, erGain.data(), erL, erR, el, er, c);
+                    reflectionsRunAvx2 (src, erGain.data(), erL.data(), erR.data(), el, er, c);
                 else
 #endif
-                    reflectionsRun (src, erGain.data(), erL, erR, el, er, c);
+                    reflectionsRun (src, erGain.data(), erL.data(), erR.data(), el, er, c);
             }
             else
             {
