@@ -1,9 +1,5 @@
 #include "engine/BiquadSteps.h"
 
-#if ORVA_HAS_SSE2 && defined(__GNUC__) && defined(__x86_64__)
- #include <immintrin.h>
- #define ORVA_HAS_AVX2_PAIR 1
-#endif
 
 namespace orva
 {
@@ -58,49 +54,21 @@ void BiquadSteps::makeFor (const mx::Biquad& f) noexcept
 #if ORVA_HAS_AVX2_PAIR
 namespace
 {
-__attribute__ ((target ("avx2"))) inline __m256 both (const float* low, const float* high) noexcept
+/** Whole steps of two filters, both at the start of a step. n is a
+    multiple of four. */
+ORVA_AVX2_PAIR void stepsPairAvx2 (const BiquadSteps& a, mx::Biquad& fa, const BiquadSteps& b, mx::Biquad& fb, const float* inL,
+                                   const float* inR, float* outL, float* outR, int n) noexcept
 {
-    return _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_load_ps (low)), _mm_load_ps (high), 1);
-}
-
-/** Whole steps of two filters, both at the start of a step: the left one in
-    the low half of each vector, the right one in the high half. The same
-    operations in the same order as StepTables::step(), no fused
-    multiply-adds. n is a multiple of four. */
-__attribute__ ((target ("avx2"))) void stepsPairAvx2 (const BiquadSteps& a, mx::Biquad& fa, const BiquadSteps& b, mx::Biquad& fb,
-                                                      const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
-{
-    const auto oz1 = both (a.outFromZ1, b.outFromZ1), oz2 = both (a.outFromZ2, b.outFromZ2);
-    const auto ox0 = both (a.outFromX[0], b.outFromX[0]), ox1 = both (a.outFromX[1], b.outFromX[1]);
-    const auto ox2 = both (a.outFromX[2], b.outFromX[2]), ox3 = both (a.outFromX[3], b.outFromX[3]);
-    const auto sz1 = both (a.stateFromZ1, b.stateFromZ1), sz2 = both (a.stateFromZ2, b.stateFromZ2);
-    const auto sx0 = both (a.stateFromX[0], b.stateFromX[0]), sx1 = both (a.stateFromX[1], b.stateFromX[1]);
-    const auto sx2 = both (a.stateFromX[2], b.stateFromX[2]), sx3 = both (a.stateFromX[3], b.stateFromX[3]);
-    auto z = _mm256_setr_ps (fa.z1, fa.z2, 0.0f, 0.0f, fb.z1, fb.z2, 0.0f, 0.0f);
+    const PairSteps steps (a, b);
+    auto z = steps.state (fa, fb);
     for (int i = 0; i < n; i += 4)
     {
-        const auto x = _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (inL + i)), _mm_loadu_ps (inR + i), 1);
-        const auto x0 = _mm256_shuffle_ps (x, x, _MM_SHUFFLE (0, 0, 0, 0));
-        const auto x1 = _mm256_shuffle_ps (x, x, _MM_SHUFFLE (1, 1, 1, 1));
-        const auto x2 = _mm256_shuffle_ps (x, x, _MM_SHUFFLE (2, 2, 2, 2));
-        const auto x3 = _mm256_shuffle_ps (x, x, _MM_SHUFFLE (3, 3, 3, 3));
-        const auto z1 = _mm256_shuffle_ps (z, z, _MM_SHUFFLE (0, 0, 0, 0));
-        const auto z2 = _mm256_shuffle_ps (z, z, _MM_SHUFFLE (1, 1, 1, 1));
-        const auto yx = _mm256_add_ps (_mm256_add_ps (_mm256_mul_ps (ox0, x0), _mm256_mul_ps (ox1, x1)),
-                                       _mm256_add_ps (_mm256_mul_ps (ox2, x2), _mm256_mul_ps (ox3, x3)));
-        const auto sx = _mm256_add_ps (_mm256_add_ps (_mm256_mul_ps (sx0, x0), _mm256_mul_ps (sx1, x1)),
-                                       _mm256_add_ps (_mm256_mul_ps (sx2, x2), _mm256_mul_ps (sx3, x3)));
-        const auto y = _mm256_add_ps (yx, _mm256_add_ps (_mm256_mul_ps (oz1, z1), _mm256_mul_ps (oz2, z2)));
-        z = _mm256_add_ps (sx, _mm256_add_ps (_mm256_mul_ps (sz1, z1), _mm256_mul_ps (sz2, z2)));
+        __m256 y;
+        steps.step (_mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (inL + i)), _mm_loadu_ps (inR + i), 1), z, y, z);
         _mm_storeu_ps (outL + i, _mm256_castps256_ps128 (y));
         _mm_storeu_ps (outR + i, _mm256_extractf128_ps (y, 1));
     }
-    alignas (32) float state[8];
-    _mm256_store_ps (state, z);
-    fa.z1 = state[0];
-    fa.z2 = state[1];
-    fb.z1 = state[4];
-    fb.z2 = state[5];
+    PairSteps::keep (z, fa, fb);
 }
 } // namespace
 #endif

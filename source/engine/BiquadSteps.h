@@ -3,6 +3,12 @@
 #include "engine/Filters.h"
 #include "engine/InputStage.h" // ORVA_HAS_SSE2
 
+#if ORVA_HAS_SSE2 && defined(__GNUC__) && defined(__x86_64__)
+ #include <immintrin.h>
+ #define ORVA_HAS_AVX2_PAIR 1
+ #define ORVA_AVX2_PAIR __attribute__ ((target ("avx2")))
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -104,6 +110,65 @@ struct StepTables
     }
 };
 } // namespace detail
+#endif
+
+#if ORVA_HAS_AVX2_PAIR
+/** Two filters' step tables in 256-bit vectors, the left filter in the low
+    half and the right one in the high half: step() is StepTables::step()
+    on both at once, the same operations in the same order and no fused
+    multiply-adds, so the results are the same to the bit. For processors
+    with AVX2 only. */
+struct PairSteps
+{
+    __m256 oz1, oz2, ox0, ox1, ox2, ox3, sz1, sz2, sx0, sx1, sx2, sx3;
+
+    ORVA_AVX2_PAIR static __m256 both (const float* low, const float* high) noexcept
+    {
+        return _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_load_ps (low)), _mm_load_ps (high), 1);
+    }
+
+    ORVA_AVX2_PAIR PairSteps (const BiquadSteps& a, const BiquadSteps& b) noexcept
+        : oz1 (both (a.outFromZ1, b.outFromZ1)), oz2 (both (a.outFromZ2, b.outFromZ2)),
+          ox0 (both (a.outFromX[0], b.outFromX[0])), ox1 (both (a.outFromX[1], b.outFromX[1])),
+          ox2 (both (a.outFromX[2], b.outFromX[2])), ox3 (both (a.outFromX[3], b.outFromX[3])),
+          sz1 (both (a.stateFromZ1, b.stateFromZ1)), sz2 (both (a.stateFromZ2, b.stateFromZ2)),
+          sx0 (both (a.stateFromX[0], b.stateFromX[0])), sx1 (both (a.stateFromX[1], b.stateFromX[1])),
+          sx2 (both (a.stateFromX[2], b.stateFromX[2])), sx3 (both (a.stateFromX[3], b.stateFromX[3]))
+    {
+    }
+
+    ORVA_AVX2_PAIR static __m256 state (const mx::Biquad& fa, const mx::Biquad& fb) noexcept
+    {
+        return _mm256_setr_ps (fa.z1, fa.z2, 0.0f, 0.0f, fb.z1, fb.z2, 0.0f, 0.0f);
+    }
+
+    ORVA_AVX2_PAIR static void keep (__m256 z, mx::Biquad& fa, mx::Biquad& fb) noexcept
+    {
+        alignas (32) float s[8];
+        _mm256_store_ps (s, z);
+        fa.z1 = s[0];
+        fa.z2 = s[1];
+        fb.z1 = s[4];
+        fb.z2 = s[5];
+    }
+
+    /** Four samples of each: x holds the left inputs low, the right high. */
+    ORVA_AVX2_PAIR void step (__m256 x, __m256 z, __m256& y, __m256& next) const noexcept
+    {
+        const auto x0 = _mm256_shuffle_ps (x, x, _MM_SHUFFLE (0, 0, 0, 0));
+        const auto x1 = _mm256_shuffle_ps (x, x, _MM_SHUFFLE (1, 1, 1, 1));
+        const auto x2 = _mm256_shuffle_ps (x, x, _MM_SHUFFLE (2, 2, 2, 2));
+        const auto x3 = _mm256_shuffle_ps (x, x, _MM_SHUFFLE (3, 3, 3, 3));
+        const auto z1 = _mm256_shuffle_ps (z, z, _MM_SHUFFLE (0, 0, 0, 0));
+        const auto z2 = _mm256_shuffle_ps (z, z, _MM_SHUFFLE (1, 1, 1, 1));
+        const auto yx = _mm256_add_ps (_mm256_add_ps (_mm256_mul_ps (ox0, x0), _mm256_mul_ps (ox1, x1)),
+                                       _mm256_add_ps (_mm256_mul_ps (ox2, x2), _mm256_mul_ps (ox3, x3)));
+        const auto sx = _mm256_add_ps (_mm256_add_ps (_mm256_mul_ps (sx0, x0), _mm256_mul_ps (sx1, x1)),
+                                       _mm256_add_ps (_mm256_mul_ps (sx2, x2), _mm256_mul_ps (sx3, x3)));
+        y = _mm256_add_ps (yx, _mm256_add_ps (_mm256_mul_ps (oz1, z1), _mm256_mul_ps (oz2, z2)));
+        next = _mm256_add_ps (sx, _mm256_add_ps (_mm256_mul_ps (sz1, z1), _mm256_mul_ps (sz2, z2)));
+    }
+};
 #endif
 
 inline void BiquadSteps::run (mx::Biquad& f, const float* in, float* out, int n) noexcept

@@ -360,6 +360,46 @@ bool limitRun (const float* y, float* out, int n) noexcept
 }
 } // namespace
 
+#if ORVA_HAS_AVX2_PAIR
+namespace
+{
+/** The output stage's whole steps for both channels in one pass, the left
+    channel in the low half of each vector and the right one in the high
+    half: trim, low-pass, limiter, with the arithmetic of the separate
+    passes. Both filters are at the start of a step and n is a multiple of
+    four. Returns whether any sample passed 0.98. */
+ORVA_AVX2_PAIR bool outputStepsAvx2 (OrvaEngine& e, float trim, const float* l, const float* r, float* outL, float* outR, int n) noexcept
+{
+    const PairSteps steps (e.outSteps[0], e.outSteps[1]);
+    auto z = PairSteps::state (e.outFilter[0], e.outFilter[1]);
+    const auto gain = _mm256_set1_ps (trim);
+    const auto signMask = _mm256_set1_ps (-0.0f);
+    const auto knee = _mm256_set1_ps (0.9f), high = _mm256_set1_ps (0.98f);
+    auto over = _mm256_setzero_ps();
+    for (int i = 0; i < n; i += 4)
+    {
+        const auto x = _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (l + i)), _mm_loadu_ps (r + i), 1);
+        __m256 y;
+        steps.step (_mm256_mul_ps (x, gain), z, y, z);
+        const auto a = _mm256_andnot_ps (signMask, y);
+        over = _mm256_or_ps (over, _mm256_cmp_ps (a, high, _CMP_GT_OQ));
+        if (_mm256_movemask_ps (_mm256_cmp_ps (a, knee, _CMP_GE_OQ)) != 0)
+        {
+            alignas (32) float v[8];
+            _mm256_store_ps (v, y);
+            for (auto& s : v)
+                s = mx::softClip (s, 0.9f, 0.1f);
+            y = _mm256_load_ps (v);
+        }
+        _mm_storeu_ps (outL + i, _mm256_castps256_ps128 (y));
+        _mm_storeu_ps (outR + i, _mm256_extractf128_ps (y, 1));
+    }
+    PairSteps::keep (z, e.outFilter[0], e.outFilter[1]);
+    return _mm256_movemask_ps (over) != 0;
+}
+} // namespace
+#endif
+
 void OrvaEngine::OutputStage::run (float* outL, float* outR, float* l, float* r, int n) noexcept
 {
     if (! on)
@@ -370,16 +410,44 @@ void OrvaEngine::OutputStage::run (float* outL, float* outR, float* l, float* r,
             std::copy (r, r + n, outR);
         return;
     }
-    for (int i = 0; i < n; ++i)
+
+    // Trim, low-pass and limiter, each over the whole run.
+    const auto separately = [this] (float* toL, float* toR, float* fromL, float* fromR, int count, bool wide) {
+        for (int i = 0; i < count; ++i)
+        {
+            fromL[i] *= trim;
+            fromR[i] *= trim;
+        }
+        BiquadSteps::runPair (engine.outSteps[0], engine.outFilter[0], engine.outSteps[1], engine.outFilter[1], fromL, fromR, fromL, fromR,
+                              count, wide);
+        const auto overL = limitRun (fromL, toL, count);
+        const auto overR = limitRun (fromR, toR, count);
+        over = over || overL || overR;
+    };
+
+#if ORVA_HAS_AVX2_PAIR
+    auto& steps = engine.outSteps;
+    if (engine.wideVectors && steps[0].phase == steps[1].phase && n >= 4)
     {
-        l[i] *= trim;
-        r[i] *= trim;
+        // The step in progress, whole steps in one pass, the next step begun.
+        int i = steps[0].phase > 0 ? std::min (4 - steps[0].phase, n) : 0;
+        if (i > 0)
+            separately (outL, outR, l, r, i, false);
+        const auto whole = (n - i) & ~3;
+        if (whole > 0)
+        {
+            for (size_t c = 0; c < 2; ++c)
+                if (! steps[c].madeFor (engine.outFilter[c]))
+                    steps[c].makeFor (engine.outFilter[c]);
+            over = outputStepsAvx2 (engine, trim, l + i, r + i, outL + i, outR + i, whole) || over;
+            i += whole;
+        }
+        if (i < n)
+            separately (outL + i, outR + i, l + i, r + i, n - i, false);
+        return;
     }
-    BiquadSteps::runPair (engine.outSteps[0], engine.outFilter[0], engine.outSteps[1], engine.outFilter[1], l, r, l, r, n,
-                          engine.wideVectors);
-    const auto overL = limitRun (l, outL, n);
-    const auto overR = limitRun (r, outR, n);
-    over = over || overL || overR;
+#endif
+    separately (outL, outR, l, r, n, engine.wideVectors);
 }
 
 void OrvaEngine::OutputStage::finish() const noexcept
