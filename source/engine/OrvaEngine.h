@@ -168,6 +168,7 @@ public:
         alignas (32) float dampCoef[8] {}, crossCoef[8] {}, gainLow[8] {}, gainHigh[8] {}, lineDelay[8] {};
         std::array<int, 8> lineLen {};
         std::array<float, 14> erLeft {}, erRight {};
+        alignas (32) float erSplat[14][3][8] {}; // gain, left and right of each tap over eight lanes
         int ahead = 1;
         // The settings they were gathered from.
         bool ready = false;

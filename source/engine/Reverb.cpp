@@ -711,40 +711,39 @@ ORVA_AVX2 void linesRunAvx2 (Lanes& ln, int& wp, int mask, const float* u0, cons
     wp = (wp + count) & mask;
 }
 /** reflectionsRun() eight samples at a time: the same operations on every
-    lane, the taps still added in order. */
-ORVA_AVX2 void reflectionsRunAvx2 (const float* const* src, const float* gain, const float* left, const float* right, float* l, float* r,
-                                   int count) noexcept
+    lane, the taps still added in order. The gains and pans come spread
+    over eight lanes already (splat[j] = gain, left, right of tap j). */
+ORVA_AVX2 void reflectionsRunAvx2 (const float* const* src, const float (*splat)[3][8], float* l, float* r, int count) noexcept
 {
-    // Local copies: the stores into l and r cannot touch them, so nothing
-    // is reloaded in the loop.
+    // A local copy: the stores into l and r cannot touch it, so the
+    // pointers are not reloaded in the loop.
     const float* from[14];
-    __m256 g[14], gl[14], gr[14];
     for (size_t j = 0; j < 14; ++j)
-    {
         from[j] = src[j];
-        g[j] = _mm256_broadcast_ss (gain + j);
-        gl[j] = _mm256_broadcast_ss (left + j);
-        gr[j] = _mm256_broadcast_ss (right + j);
-    }
     int i = 0;
     for (; i + 8 <= count; i += 8)
     {
         auto x = _mm256_setzero_ps(), y = _mm256_setzero_ps();
         for (size_t j = 0; j < 14; ++j)
         {
-            const auto v = _mm256_mul_ps (_mm256_loadu_ps (from[j] + i), g[j]);
-            x = _mm256_add_ps (x, _mm256_mul_ps (gl[j], v));
-            y = _mm256_add_ps (y, _mm256_mul_ps (gr[j], v));
+            const auto v = _mm256_mul_ps (_mm256_loadu_ps (from[j] + i), _mm256_load_ps (splat[j][0]));
+            x = _mm256_add_ps (x, _mm256_mul_ps (_mm256_load_ps (splat[j][1]), v));
+            y = _mm256_add_ps (y, _mm256_mul_ps (_mm256_load_ps (splat[j][2]), v));
         }
         _mm256_storeu_ps (l + i, x);
         _mm256_storeu_ps (r + i, y);
     }
-    if (i < count)
+    for (; i < count; ++i)
     {
-        const float* rest[14];
+        float x = 0.0f, y = 0.0f;
         for (size_t j = 0; j < 14; ++j)
-            rest[j] = src[j] + i;
-        reflectionsRun (rest, gain, left, right, l + i, r + i, count - i);
+        {
+            const auto v = from[j][i] * splat[j][0][0];
+            x += splat[j][1][0] * v;
+            y += splat[j][2][0] * v;
+        }
+        l[i] = x;
+        r[i] = y;
     }
 }
 
@@ -876,6 +875,12 @@ void OrvaEngine::gatherLineCoefficients() noexcept
     {
         c.erLeft[j] = 1.0f - erPan[j];
         c.erRight[j] = erPan[j];
+        for (size_t lane = 0; lane < 8; ++lane)
+        {
+            c.erSplat[j][0][lane] = erGain[j];
+            c.erSplat[j][1][lane] = c.erLeft[j];
+            c.erSplat[j][2][lane] = c.erRight[j];
+        }
     }
 
     // The nearest point a cubic read touches lies floor(len - 2 depth) - 1
@@ -1021,7 +1026,7 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
             {
 #if ORVA_HAS_AVX2_CLONE
                 if (wide)
-                    reflectionsRunAvx2 (src, erGain.data(), erL.data(), erR.data(), el, er, c);
+                    reflectionsRunAvx2 (src, lineCoefs.erSplat, el, er, c);
                 else
 #endif
                     reflectionsRun (src, erGain.data(), erL.data(), erR.data(), el, er, c);
