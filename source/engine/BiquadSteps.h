@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstddef>
+#include <cstring>
 
 namespace orva
 {
@@ -50,8 +52,8 @@ struct BiquadSteps
 
     bool madeFor (const mx::Biquad& f) const noexcept
     {
-        const auto same = [] (float x, float y) { return std::bit_cast<uint32_t> (x) == std::bit_cast<uint32_t> (y); };
-        return made && same (f.b0, b0) && same (f.b1, b1) && same (f.b2, b2) && same (f.a1, a1) && same (f.a2, a2);
+        // The five coefficients lie side by side in both, compared as bits.
+        return made && std::memcmp (&f.b0, &b0, 5 * sizeof (float)) == 0;
     }
 
     void makeFor (const mx::Biquad& f) noexcept;
@@ -170,6 +172,9 @@ struct PairSteps
     }
 };
 #endif
+
+static_assert (offsetof (mx::Biquad, a2) == 4 * sizeof (float) && offsetof (BiquadSteps, a2) - offsetof (BiquadSteps, b0) == 4 * sizeof (float),
+               "madeFor() compares the five coefficients as one block");
 
 inline void BiquadSteps::run (mx::Biquad& f, const float* in, float* out, int n) noexcept
 {

@@ -825,20 +825,19 @@ ORVA_AVX2 void diffuseRunAvx2 (std::array<mx::DelayLine, 2>& pre, std::array<std
             const auto len = std::min (run, c - done);
             const auto size = line.mask + 1;
             // Sample i's four points, newest first: delays w - 1 .. w + 2
-            // after its own write.
+            // after its own write. The oldest starts three before the
+            // newest; if its stream and the three after it stay inside the
+            // buffer, none of the four wraps.
+            const auto oldest = (wp0[ch] + done + 1 - (w + 2)) & line.mask;
             const float* point[4];
-            bool fits = w >= 2;
             for (int q = 0; q < 4; ++q)
-            {
-                const auto start = (wp0[ch] + done + 1 - (w - 1 + q)) & line.mask;
-                point[q] = line.buffer.data() + start;
-                fits = fits && start + len <= size;
-            }
+                point[q] = line.buffer.data() + oldest + 3 - q;
+            bool fits = w >= 2 && oldest + 3 + len <= size;
+            // The run is no longer than any diffuser's delay.
             for (const auto& ap : chain)
             {
                 const auto apSize = ap.mask + 1;
-                const auto r = (ap.writePos - (int) ap.delay) & ap.mask;
-                fits = fits && len <= (int) ap.delay && r + len <= apSize && ap.writePos + len <= apSize;
+                fits = fits && ((ap.writePos - (int) ap.delay) & ap.mask) + len <= apSize && ap.writePos + len <= apSize;
             }
 
             if (fits)
@@ -1020,7 +1019,7 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
                 const auto& line = pre[j & 1];
                 const auto at = (wp0[j & 1] + 1 - erTap[j]) & line.mask;
                 src[j] = line.buffer.data() + at;
-                whole = whole && at + c <= line.mask + 1;
+                whole &= at + c <= line.mask + 1;
             }
             if (whole)
             {
