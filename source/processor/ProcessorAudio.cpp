@@ -32,6 +32,20 @@ void silenceNonFinite (float* x, int n) noexcept
             x[i] = 0.0f;
     }
 }
+/** to = from * g. The host's buffer and the wet buffer never overlap; said
+    so, the loop needs no overlap checks before it runs in vectors. */
+void scaleInto (const float* __restrict from, float* __restrict to, float g, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        to[i] = from[i] * g;
+}
+
+/** One channel of the equal-power mix at rest: dry = (dry cd + wet sw) go. */
+void mixInto (float* __restrict dry, const float* __restrict wet, float cd, float sw, float go, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        dry[i] = (dry[i] * cd + wet[i] * sw) * go;
+}
 } // namespace
 
 orva::Params OrvaProcessor::gather() const
@@ -159,11 +173,8 @@ void OrvaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     else
     {
         const auto g = inGain.next();
-        for (int i = 0; i < n; ++i)
-        {
-            wetL[i] = dryL[i] * g;
-            wetR[i] = dryR[i] * g;
-        }
+        scaleInto (dryL, wetL, g, n);
+        scaleInto (dryR, wetR, g, n);
     }
     // The wet path has its copy; the converter takes care of it there.
     silenceNonFinite (dryL, n);
@@ -250,15 +261,9 @@ void OrvaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
             mixDry = std::cos (m * halfPi);
             mixWet = std::sin (m * halfPi);
         }
-        const auto cd = mixDry;
-        const auto sw = mixWet;
-        for (int i = 0; i < n; ++i)
-        {
-            const auto r = (dryR[i] * cd + wetR[i] * sw) * go;
-            dryL[i] = (dryL[i] * cd + wetL[i] * sw) * go;
-            if (outR != nullptr)
-                outR[i] = r;
-        }
+        mixInto (dryL, wetL, mixDry, mixWet, go, n);
+        if (outR != nullptr)
+            mixInto (outR, wetR, mixDry, mixWet, go, n);
     }
     else
     {
