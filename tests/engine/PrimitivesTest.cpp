@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/BiquadSteps.h"
 #include "engine/DelayLine.h"
 #include "engine/Filters.h"
 #include "engine/RandomLfo.h"
@@ -119,6 +120,47 @@ TEST (Biquad, MatchesDirectFormOne)
         const double y = 0.2 * x + 0.4 * x1 + 0.2 * x2 + 0.6 * y1 - 0.25 * y2;
         EXPECT_NEAR (f.process (x), y, 1e-5);
         x2 = x1; x1 = x; y2 = y1; y1 = y;
+    }
+}
+
+// The low-pass run four samples a step must be the same filter as the plain
+// recurrence (to float rounding), and how a signal is cut into runs must not
+// change a single output: a step begun at the end of one run is completed
+// by the next, whatever the run lengths.
+TEST (BiquadSteps, FollowTheRecurrenceAndIgnoreHowRunsAreCut)
+{
+    // The unit's 18 kHz input low-pass at 48 kHz, and a resonant one.
+    const mx::Biquad filters[] = { { 0.5690f, 1.1380f, 0.5690f, 0.9428f, 0.3333f }, { 0.2f, 0.4f, 0.2f, -0.6f, 0.25f } };
+    const std::vector<int> cuts[] = { { 4096 }, { 1, 2, 3, 5, 7, 11, 13, 4054 }, { 3, 3, 3, 3, 4084 }, { 256, 1, 256, 7, 3576 } };
+    const auto in = enginetest::noise (4096, 9u, 0.9f);
+
+    for (const auto& filter : filters)
+    {
+        auto plain = filter;
+        std::vector<float> expected;
+        for (auto x : in)
+            expected.push_back (plain.process (x));
+
+        std::vector<float> first;
+        for (const auto& cut : cuts)
+        {
+            auto f = filter;
+            orva::BiquadSteps steps;
+            std::vector<float> out (in.size());
+            int at = 0;
+            for (auto len : cut)
+            {
+                steps.run (f, in.data() + at, out.data() + at, len);
+                at += len;
+            }
+            ASSERT_EQ (at, (int) in.size());
+            for (size_t i = 0; i < in.size(); ++i)
+                ASSERT_NEAR (out[i], expected[i], 2e-6 * (1.0 + std::abs (expected[i]))) << "sample " << i;
+            if (first.empty())
+                first = out;
+            else
+                EXPECT_EQ (out, first) << "the runs' lengths changed the output";
+        }
     }
 }
 
