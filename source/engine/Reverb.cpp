@@ -13,8 +13,8 @@
 #include <cmath>
 #include <cstdint>
 
-// A 256-bit clone of the lines' inner loops, chosen at run time; the
-// baseline build keeps the 128-bit path.
+// 256-bit clones of the reflections, the diffusers and the lines, chosen
+// at run time; the baseline build keeps the 128-bit path.
 #if ORVA_HAS_SSE2 && defined(__GNUC__) && defined(__x86_64__)
  #include <immintrin.h>
  #define ORVA_HAS_AVX2_CLONE 1
@@ -373,11 +373,12 @@ inline void mixLinesRun (Lanes& ln, int& wp, int mask, const float (*reads)[8], 
 #endif
 
 #if ORVA_HAS_AVX2_CLONE
-// readLinesSse() and mixLinesRun() with all eight lines in one 256-bit
-// vector, for processors that have AVX2 (checked at run time). The same
-// operations in the same order on every lane, and no fused multiply-adds,
-// so the output is the same to the bit as the 128-bit path. Only the order
-// in which the work is laid out differs: a run goes through four passes.
+// The 256-bit clones, for processors that have AVX2 (checked at run time).
+// The same operations in the same order on every lane, and no fused
+// multiply-adds, so the output is the same to the bit as the 128-bit path;
+// only the order in which the work is laid out differs. The lines keep all
+// eight in one vector (readLinesSse() and mixLinesRun() at twice the width)
+// and a run goes through four passes.
 #define ORVA_AVX2 __attribute__ ((target ("avx2")))
 
 /** Longest run of the 256-bit lines; its scratch stays in the first-level
@@ -1069,9 +1070,9 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
 #if ORVA_HAS_SSE2
         // A line is read at least `ahead` samples back, so the reads of that
         // many samples only see what earlier samples wrote: do them first,
-        // then filter, mix and write sample by sample. The output stage's
-        // filters run last, in a loop of their own, so that their chains do
-        // not lengthen the lines' critical path.
+        // then filter, mix and write sample by sample. The output stage runs
+        // last, over the whole chunk, so that its filters' chains do not
+        // lengthen the lines' critical path.
 #if ORVA_HAS_AVX2_CLONE
         const auto runMax = wide && modulated ? std::min (ahead, wideRun) : ahead;
 #else
