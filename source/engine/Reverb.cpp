@@ -77,9 +77,21 @@ struct Lanes
     }
 };
 
-/** Input low-pass into the pre-delay lines for a run of samples. */
-inline void inputRun (OrvaEngine& e, const float* inL, const float* inR, float g, int count) noexcept
+/** Input low-pass into the pre-delay lines for a run of samples, times g;
+    g is 1 (the input feeds the lines) or 0 (a held FREEZE shuts it out). */
+inline void inputRun (OrvaEngine& e, const float* inL, const float* inR, float g, bool unity, int count) noexcept
 {
+    auto& left = e.pre[0];
+    auto& right = e.pre[1];
+    if (unity && left.writePos + count <= left.mask + 1 && right.writePos + count <= right.mask + 1)
+    {
+        // Straight into the lines where the run does not wrap.
+        e.filterInput (inL, inR, left.buffer.data() + left.writePos, right.buffer.data() + right.writePos, count);
+        left.writePos = (left.writePos + count) & left.mask;
+        right.writePos = (right.writePos + count) & right.mask;
+        return;
+    }
+
     alignas (16) float a[2][256];
     e.filterInput (inL, inR, a[0], a[1], count);
     for (size_t ch = 0; ch < 2; ++ch)
@@ -964,10 +976,7 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
         gatherLineCoefficients();
     const auto& erL = lineCoefs.erLeft;
     const auto& erR = lineCoefs.erRight;
-    int erTap[14];
     const bool hasEr = erLevel > 0.0f;
-    for (size_t j = 0; j < 14; ++j)
-        erTap[j] = erDelay[j] + pi;
 
     Lanes ln;
     ln.c = &lineCoefs;
@@ -1007,20 +1016,23 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
         const auto c = std::min (chunk, n - i0);
         const int wp0[2] = { pre[0].writePos, pre[1].writePos };
 
-        inputRun (*this, inL + i0, inR + i0, g, c);
+        inputRun (*this, inL + i0, inR + i0, g, ! inputShut, c);
 
         if (hasEr)
         {
             // Usually no tap's run crosses the end of its line: then all 14
             // are summed in one pass, each sample still adding them in order.
+            const float* const base[2] = { pre[0].buffer.data(), pre[1].buffer.data() };
+            const int lineMask[2] = { pre[0].mask, pre[1].mask };
+            const int newest[2] = { wp0[0] + 1 - pi, wp0[1] + 1 - pi };
             const float* src[14];
             bool whole = true;
             for (size_t j = 0; j < 14; ++j)
             {
-                const auto& line = pre[j & 1];
-                const auto at = (wp0[j & 1] + 1 - erTap[j]) & line.mask;
-                src[j] = line.buffer.data() + at;
-                whole &= at + c <= line.mask + 1;
+                const auto side = j & 1; // the taps alternate between the lines
+                const auto at = (newest[side] - erDelay[j]) & lineMask[side];
+                src[j] = base[side] + at;
+                whole &= at + c <= lineMask[side] + 1;
             }
             if (whole)
             {
@@ -1040,7 +1052,7 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
                     const auto& line = pre[j & 1];
                     const auto* b = line.buffer.data();
                     const auto gain = erGain[j], left = erL[j], right = erR[j];
-                    pieces (wp0[j & 1] + 1 - erTap[j], c, line.mask, [&] (int off, int at, int len) {
+                    pieces (wp0[j & 1] + 1 - (erDelay[j] + pi), c, line.mask, [&] (int off, int at, int len) {
                         const float* __restrict from = b + at;
                         float* __restrict l = el + off;
                         float* __restrict r = er + off;

@@ -16,22 +16,13 @@ void silenceNonFinite (float* x, int n) noexcept
 {
     int i = 0;
 #if ORVA_HAS_SSE2
-    const auto exponent = _mm_set1_epi32 (0x7f800000);
     for (; i + 4 <= n; i += 4)
-    {
-        const auto v = _mm_loadu_si128 ((const __m128i*) (x + i));
-        const auto bad = _mm_cmpeq_epi32 (_mm_and_si128 (v, exponent), exponent);
-        _mm_storeu_si128 ((__m128i*) (x + i), _mm_andnot_si128 (bad, v));
-    }
+        _mm_storeu_ps (x + i, orva::finite4 (_mm_loadu_ps (x + i)));
 #endif
     for (; i < n; ++i)
-    {
-        uint32_t bits;
-        std::memcpy (&bits, x + i, sizeof (bits));
-        if ((bits & 0x7f800000u) == 0x7f800000u)
-            x[i] = 0.0f;
-    }
+        x[i] = orva::finiteOrZero (x[i]);
 }
+
 /** to = from * g. The host's buffer and the wet buffer never overlap; said
     so, the loop needs no overlap checks before it runs in vectors. */
 void scaleInto (const float* __restrict from, float* __restrict to, float g, int n) noexcept
@@ -160,30 +151,40 @@ void OrvaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     auto* wetL = wet.getWritePointer (0);
     auto* wetR = wet.getWritePointer (1);
 
-    // Input level and the converter model.
-    if (inGain.isSmoothing())
+    // Input level and the converter model. The wet path gets its copy; the
+    // converter takes care of non-finite samples there.
+    float peak = 0.0f;
+    if (inGain.isSmoothing() || numChannels < 2)
     {
-        for (int i = 0; i < n; ++i)
+        if (inGain.isSmoothing())
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                const auto g = inGain.next();
+                wetL[i] = dryL[i] * g;
+                wetR[i] = dryR[i] * g;
+            }
+        }
+        else
         {
             const auto g = inGain.next();
-            wetL[i] = dryL[i] * g;
-            wetR[i] = dryR[i] * g;
+            scaleInto (dryL, wetL, g, n);
+            scaleInto (dryR, wetR, g, n);
         }
+        silenceNonFinite (dryL, n);
+        if (numChannels > 1)
+            silenceNonFinite (dryR, n);
+
+        peak = orva::blockPeak (wetL, wetR, n);
+        orva::convertBlock (wetL, n);
+        orva::convertBlock (wetR, n);
     }
     else
     {
+        // At a steady level, each channel in one pass.
         const auto g = inGain.next();
-        scaleInto (dryL, wetL, g, n);
-        scaleInto (dryR, wetR, g, n);
+        peak = std::max (orva::convertChannel (dryL, wetL, g, n), orva::convertChannel (dryR, wetR, g, n));
     }
-    // The wet path has its copy; the converter takes care of it there.
-    silenceNonFinite (dryL, n);
-    if (numChannels > 1)
-        silenceNonFinite (dryR, n);
-
-    const auto peak = orva::blockPeak (wetL, wetR, n);
-    orva::convertBlock (wetL, n);
-    orva::convertBlock (wetR, n);
 
     // The held peak only ever rises here; when it would not, nothing is
     // written (the editor's reset is then never overwritten either).
