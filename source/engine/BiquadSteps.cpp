@@ -77,34 +77,15 @@ void BiquadSteps::runPair (BiquadSteps& left, mx::Biquad& fl, BiquadSteps& right
                            float* outL, float* outR, int n, bool wide) noexcept
 {
 #if ORVA_HAS_AVX2_PAIR
-    if (wide && left.phase == right.phase && n >= 4)
-    {
-        // The step in progress first, then whole steps side by side, then
-        // the start of the next step.
-        int i = 0;
-        if (left.phase > 0)
-        {
-            i = std::min (4 - left.phase, n);
-            left.run (fl, inL, outL, i);
-            right.run (fr, inR, outR, i);
-        }
-        const auto whole = (n - i) & ~3;
-        if (whole > 0)
-        {
-            if (! left.madeFor (fl))
-                left.makeFor (fl);
-            if (! right.madeFor (fr))
-                right.makeFor (fr);
-            stepsPairAvx2 (left, fl, right, fr, inL + i, inR + i, outL + i, outR + i, whole);
-            i += whole;
-        }
-        if (i < n)
-        {
-            left.run (fl, inL + i, outL + i, n - i);
-            right.run (fr, inR + i, outR + i, n - i);
-        }
+    if (wide && n >= 4
+        && splitPair (
+            left, fl, right, fr, n,
+            [&] (int from, int count) {
+                left.run (fl, inL + from, outL + from, count);
+                right.run (fr, inR + from, outR + from, count);
+            },
+            [&] (int from, int count) { stepsPairAvx2 (left, fl, right, fr, inL + from, inR + from, outL + from, outR + from, count); }))
         return;
-    }
 #endif
     left.run (fl, inL, outL, n);
     right.run (fr, inR, outR, n);

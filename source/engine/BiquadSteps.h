@@ -69,6 +69,37 @@ struct BiquadSteps
         as run() would give them. */
     static void runPair (BiquadSteps& left, mx::Biquad& fl, BiquadSteps& right, mx::Biquad& fr, const float* inL, const float* inR,
                          float* outL, float* outR, int n, bool wide) noexcept;
+
+    /** How a run of n samples of two filters at the same point of their
+        steps splits for a pass that does whole steps of both at once: the
+        step in progress, then whole steps, then the next step begun.
+        partial (from, count) runs the pieces that are not whole steps,
+        whole (from, count) the whole steps, with both filters' tables made.
+        Returns false, having done nothing, where the filters are at
+        different points (then the caller runs them one by one). */
+    template <typename Partial, typename Whole>
+    static bool splitPair (BiquadSteps& left, const mx::Biquad& fl, BiquadSteps& right, const mx::Biquad& fr, int n, Partial&& partial,
+                           Whole&& whole) noexcept
+    {
+        if (left.phase != right.phase)
+            return false;
+        int i = left.phase > 0 ? std::min (4 - left.phase, n) : 0;
+        if (i > 0)
+            partial (0, i);
+        const auto steps = (n - i) & ~3;
+        if (steps > 0)
+        {
+            if (! left.madeFor (fl))
+                left.makeFor (fl);
+            if (! right.madeFor (fr))
+                right.makeFor (fr);
+            whole (i, steps);
+            i += steps;
+        }
+        if (i < n)
+            partial (i, n - i);
+        return true;
+    }
 };
 
 #if ORVA_HAS_SSE2

@@ -111,6 +111,19 @@ inline float finiteOrZero (float x) noexcept
 
 namespace orva
 {
+#if ORVA_HAS_SSE2
+/** The largest of four non-negative lanes. */
+inline float largestLane (__m128 m) noexcept
+{
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, m);
+    float largest = 0.0f;
+    for (auto v : lanes)
+        largest = v > largest ? v : largest;
+    return largest;
+}
+#endif
+
 /** Largest magnitude in two channels; NaN samples are passed over. */
 inline float blockPeak (const float* l, const float* r, int n) noexcept
 {
@@ -124,10 +137,7 @@ inline float blockPeak (const float* l, const float* r, int n) noexcept
         m = _mm_max_ps (_mm_andnot_ps (signMask, _mm_loadu_ps (l + i)), m);
         m = _mm_max_ps (_mm_andnot_ps (signMask, _mm_loadu_ps (r + i)), m);
     }
-    alignas (16) float lanes[4];
-    _mm_store_ps (lanes, m);
-    for (auto v : lanes)
-        peak = v > peak ? v : peak;
+    peak = largestLane (m);
 #endif
     for (; i < n; ++i)
     {
@@ -157,10 +167,7 @@ inline float convertChannel (float* __restrict dry, float* __restrict wet, float
         _mm_storeu_ps (wet + i, convert4 (w));
         _mm_storeu_ps (dry + i, finite4 (d));
     }
-    alignas (16) float lanes[4];
-    _mm_store_ps (lanes, m);
-    for (auto v : lanes)
-        peak = v > peak ? v : peak;
+    peak = largestLane (m);
 #endif
     for (; i < n; ++i)
     {

@@ -116,6 +116,7 @@ void OrvaEngine::prepareMemory (float rate)
 
     // Coefficients derived from the old rate are stale.
     coefKey = {};
+    lineCoefsStale = true;
     toneKey = {};
 }
 
@@ -137,6 +138,7 @@ void OrvaEngine::update (const Params& p) noexcept
         return; // same inputs, same coefficients
 
     coefKey = key;
+    lineCoefsStale = true;
 
     const auto decay = params.decay;
     float t = decay;
@@ -257,6 +259,7 @@ void OrvaEngine::setupReverb() noexcept
     erLevel = v.erLevel;
     lineInput = v.lineInput;
     modDepth = v.modDepthSec * fs;
+    lineCoefsStale = true;
     ready = true;
     frozen = false;
 }
@@ -426,26 +429,13 @@ void OrvaEngine::OutputStage::run (float* outL, float* outR, float* l, float* r,
     };
 
 #if ORVA_HAS_AVX2_PAIR
-    auto& steps = engine.outSteps;
-    if (engine.wideVectors && steps[0].phase == steps[1].phase && n >= 4)
-    {
-        // The step in progress, whole steps in one pass, the next step begun.
-        int i = steps[0].phase > 0 ? std::min (4 - steps[0].phase, n) : 0;
-        if (i > 0)
-            separately (outL, outR, l, r, i, false);
-        const auto whole = (n - i) & ~3;
-        if (whole > 0)
-        {
-            for (size_t c = 0; c < 2; ++c)
-                if (! steps[c].madeFor (engine.outFilter[c]))
-                    steps[c].makeFor (engine.outFilter[c]);
-            over = outputStepsAvx2 (engine, trim, l + i, r + i, outL + i, outR + i, whole) || over;
-            i += whole;
-        }
-        if (i < n)
-            separately (outL + i, outR + i, l + i, r + i, n - i, false);
+    // Whole steps of both channels in one pass, the rest stage by stage.
+    if (engine.wideVectors && n >= 4
+        && BiquadSteps::splitPair (
+            engine.outSteps[0], engine.outFilter[0], engine.outSteps[1], engine.outFilter[1], n,
+            [&] (int from, int count) { separately (outL + from, outR + from, l + from, r + from, count, false); },
+            [&] (int from, int count) { over = outputStepsAvx2 (engine, trim, l + from, r + from, outL + from, outR + from, count) || over; }))
         return;
-    }
 #endif
     separately (outL, outR, l, r, n, engine.wideVectors);
 }

@@ -161,8 +161,9 @@ private:
 public:
     /** The reverb lines' coefficients side by side, one lane per line, with
         the reflections' pans and how far ahead the lines may be read: what
-        the reverb's loops take from the settings, gathered again whenever
-        those change. */
+        the reverb's loops take from the settings. Gathered again in the
+        next reverb block whenever update(), setupReverb() or prepareMemory()
+        has changed what they come from. */
     struct LineCoefficients
     {
         alignas (32) float dampCoef[8] {}, crossCoef[8] {}, gainLow[8] {}, gainHigh[8] {}, lineDelay[8] {};
@@ -170,14 +171,11 @@ public:
         std::array<float, 14> erLeft {}, erRight {};
         alignas (32) float erSplat[14][3][8] {}; // gain, left and right of each tap over eight lanes
         int ahead = 1;
-        // The settings they were gathered from.
-        bool ready = false;
-        CoefKey key;
-        float depth = 0.0f;
     };
 
 private:
     LineCoefficients lineCoefs;
+    bool lineCoefsStale = true;
     struct ToneKey
     {
         float fs = 0.0f;

@@ -9,9 +9,7 @@
 #include "engine/InputStage.h" // ORVA_HAS_SSE2
 #include "engine/Runs.h"
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
 
 // 256-bit clones of the reflections, the diffusers and the lines, chosen
 // at run time; the baseline build keeps the 128-bit path.
@@ -902,10 +900,8 @@ void OrvaEngine::gatherLineCoefficients() noexcept
         ahead = std::min (ahead, (int) ((float) len - 2.0f * modDepth) - 2);
     c.ahead = std::max (ahead, 1);
 
-    c.key = coefKey;
     c.lineLen = lineLen;
-    c.depth = modDepth;
-    c.ready = true;
+    lineCoefsStale = false;
 }
 
 bool OrvaEngine::hasWideVectors() noexcept
@@ -972,7 +968,7 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
     const auto feed = lineInput * gate;
 
     // What follows only from the settings is gathered when they change.
-    if (! (lineCoefs.ready && lineCoefs.key == coefKey && lineCoefs.lineLen == lineLen && std::bit_cast<uint32_t> (lineCoefs.depth) == std::bit_cast<uint32_t> (modDepth)))
+    if (lineCoefsStale)
         gatherLineCoefficients();
     const auto& erL = lineCoefs.erLeft;
     const auto& erR = lineCoefs.erRight;
