@@ -170,6 +170,12 @@ public:
         std::array<int, 8> lineLen {};
         std::array<float, 14> erLeft {}, erRight {};
         alignas (32) float erSplat[14][3][8] {}; // gain, left and right of each tap over eight lanes
+        // The taps alternate between the two pre-delay lines. Per line: the
+        // longest tap delay and how far its taps spread; per tap: how far it
+        // reads ahead of its line's longest tap.
+        std::array<int, 2> erFar {}, erSpread {};
+        std::array<int, 14> erAhead {};
+        std::array<int, 2> diffShortest {}; // each channel's shortest diffuser delay
         int ahead = 1;
     };
 

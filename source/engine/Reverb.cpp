@@ -10,6 +10,7 @@
 #include "engine/Runs.h"
 
 #include <cmath>
+#include <limits>
 
 // 256-bit clones of the reflections, the diffusers and the lines, chosen
 // at run time; the baseline build keeps the 128-bit path.
@@ -763,26 +764,28 @@ ORVA_AVX2 void reflectionsRunAvx2 (const float* const* src, const float (*splat)
     stage to the next. Only for a run that no stage's buffer wraps in and
     that is no longer than the shortest diffuser (so that it reads only
     what earlier runs wrote); the read must be past its clamped points
-    (at least two samples back). The arithmetic is that of tapFracRun()
+    (at least two samples back). Returns false, having done nothing, when a
+    diffuser's buffer would wrap. The arithmetic is that of tapFracRun()
     and allpassRun(). */
-ORVA_AVX2 void diffuseChannelAvx2 (const float* const* point, float t, std::array<mx::Allpass, 4>& chain, float* out, int count) noexcept
+ORVA_AVX2 bool diffuseChannelAvx2 (const float* point, float t, std::array<mx::Allpass, 4>& chain, float* out, int count) noexcept
 {
     const float* src[4];
     float* dst[4];
-    float g[4];
-    __m256 gv[4];
     for (size_t j = 0; j < 4; ++j)
     {
         auto& ap = chain[j];
-        src[j] = ap.buffer.data() + ((ap.writePos - (int) ap.delay) & ap.mask);
+        const auto from = (ap.writePos - (int) ap.delay) & ap.mask;
+        if (std::max (from, ap.writePos) + count > ap.mask + 1)
+            return false;
+        src[j] = ap.buffer.data() + from;
         dst[j] = ap.buffer.data() + ap.writePos;
-        g[j] = ap.gain;
-        gv[j] = _mm256_set1_ps (ap.gain);
     }
-    const float* p0 = point[0];
-    const float* p1 = point[1];
-    const float* p2 = point[2];
-    const float* p3 = point[3];
+    const float g[4] = { chain[0].gain, chain[1].gain, chain[2].gain, chain[3].gain };
+    // Sample i's four points, newest first, start at point + 3 .. point.
+    const float* p0 = point + 3;
+    const float* p1 = point + 2;
+    const float* p2 = point + 1;
+    const float* p3 = point;
     const auto tv = _mm256_set1_ps (t);
 
     int i = 0;
@@ -791,10 +794,11 @@ ORVA_AVX2 void diffuseChannelAvx2 (const float* const* point, float t, std::arra
         auto x = cubicAvx (_mm256_loadu_ps (p0 + i), _mm256_loadu_ps (p1 + i), _mm256_loadu_ps (p2 + i), _mm256_loadu_ps (p3 + i), tv);
         for (size_t j = 0; j < 4; ++j)
         {
+            const auto gv = _mm256_set1_ps (g[j]);
             const auto v = _mm256_loadu_ps (src[j] + i);
-            const auto w = _mm256_add_ps (x, _mm256_mul_ps (gv[j], v));
+            const auto w = _mm256_add_ps (x, _mm256_mul_ps (gv, v));
             _mm256_storeu_ps (dst[j] + i, w);
-            x = _mm256_sub_ps (v, _mm256_mul_ps (gv[j], w));
+            x = _mm256_sub_ps (v, _mm256_mul_ps (gv, w));
         }
         _mm256_storeu_ps (out + i, x);
     }
@@ -812,13 +816,15 @@ ORVA_AVX2 void diffuseChannelAvx2 (const float* const* point, float t, std::arra
     }
     for (auto& ap : chain)
         ap.writePos = (ap.writePos + count) & ap.mask;
+    return true;
 }
 
 /** diffuseRun() for processors with AVX2: runs that fit diffuseChannelAvx2()
     go through it, the others through diffuseRun()'s stages compiled here,
-    eight samples at a time. Each sample's arithmetic is unchanged. */
+    eight samples at a time. Each sample's arithmetic is unchanged.
+    `shortest` is each channel's shortest diffuser delay. */
 ORVA_AVX2 void diffuseRunAvx2 (std::array<mx::DelayLine, 2>& pre, std::array<std::array<mx::Allpass, 4>, 2>& diffusers, const int* wp0, float p,
-                               float (*u)[256], int c) noexcept
+                               const int* shortest, float (*u)[256], int c) noexcept
 {
     const auto w = (int) p;
     const auto t = p - (float) w;
@@ -826,36 +832,19 @@ ORVA_AVX2 void diffuseRunAvx2 (std::array<mx::DelayLine, 2>& pre, std::array<std
     {
         auto& line = pre[ch];
         auto& chain = diffusers[ch];
-        int shortest = c;
-        for (const auto& ap : chain)
-            shortest = std::min (shortest, (int) ap.delay);
-        const auto run = std::max (1, shortest);
+        const auto run = std::max (1, std::min (c, shortest[ch]));
 
         for (int done = 0; done < c;)
         {
             const auto len = std::min (run, c - done);
-            const auto size = line.mask + 1;
             // Sample i's four points, newest first: delays w - 1 .. w + 2
             // after its own write. The oldest starts three before the
             // newest; if its stream and the three after it stay inside the
             // buffer, none of the four wraps.
             const auto oldest = (wp0[ch] + done + 1 - (w + 2)) & line.mask;
-            const float* point[4];
-            for (int q = 0; q < 4; ++q)
-                point[q] = line.buffer.data() + oldest + 3 - q;
-            bool fits = w >= 2 && oldest + 3 + len <= size;
-            // The run is no longer than any diffuser's delay.
-            for (const auto& ap : chain)
-            {
-                const auto apSize = ap.mask + 1;
-                fits = fits && ((ap.writePos - (int) ap.delay) & ap.mask) + len <= apSize && ap.writePos + len <= apSize;
-            }
-
-            if (fits)
-            {
-                diffuseChannelAvx2 (point, t, chain, u[ch] + done, len);
-            }
-            else
+            const bool fits = w >= 2 && oldest + 3 + len <= line.mask + 1
+                              && diffuseChannelAvx2 (line.buffer.data() + oldest, t, chain, u[ch] + done, len);
+            if (! fits)
             {
                 tapFracRun (line, wp0[ch] + done, p, u[ch] + done, len);
                 for (auto& ap : chain)
@@ -891,6 +880,27 @@ void OrvaEngine::gatherLineCoefficients() noexcept
             c.erSplat[j][1][lane] = c.erLeft[j];
             c.erSplat[j][2][lane] = c.erRight[j];
         }
+    }
+
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        int shortest = std::numeric_limits<int>::max();
+        for (const auto& ap : diffusers[ch])
+            shortest = std::min (shortest, (int) ap.delay);
+        c.diffShortest[ch] = shortest;
+    }
+    for (size_t side = 0; side < 2; ++side)
+    {
+        int far = 0, near = std::numeric_limits<int>::max();
+        for (size_t j = side; j < 14; j += 2)
+        {
+            far = std::max (far, erDelay[j]);
+            near = std::min (near, erDelay[j]);
+        }
+        c.erFar[side] = far;
+        c.erSpread[side] = far - near;
+        for (size_t j = side; j < 14; j += 2)
+            c.erAhead[j] = far - erDelay[j];
     }
 
     // The nearest point a cubic read touches lies floor(len - 2 depth) - 1
@@ -1018,20 +1028,22 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
         {
             // Usually no tap's run crosses the end of its line: then all 14
             // are summed in one pass, each sample still adding them in order.
-            const float* const base[2] = { pre[0].buffer.data(), pre[1].buffer.data() };
-            const int lineMask[2] = { pre[0].mask, pre[1].mask };
-            const int newest[2] = { wp0[0] + 1 - pi, wp0[1] + 1 - pi };
-            const float* src[14];
+            // Each line's taps read one stretch, from its longest tap's
+            // position on; when that stretch does not wrap, none of them does.
+            const float* farthest[2];
             bool whole = true;
-            for (size_t j = 0; j < 14; ++j)
+            for (size_t side = 0; side < 2; ++side)
             {
-                const auto side = j & 1; // the taps alternate between the lines
-                const auto at = (newest[side] - erDelay[j]) & lineMask[side];
-                src[j] = base[side] + at;
-                whole &= at + c <= lineMask[side] + 1;
+                const auto& line = pre[side];
+                const auto at = (wp0[side] + 1 - pi - lineCoefs.erFar[side]) & line.mask;
+                farthest[side] = line.buffer.data() + at;
+                whole = whole && at + lineCoefs.erSpread[side] + c <= line.mask + 1;
             }
             if (whole)
             {
+                const float* src[14];
+                for (size_t j = 0; j < 14; ++j)
+                    src[j] = farthest[j & 1] + lineCoefs.erAhead[j];
 #if ORVA_HAS_AVX2_CLONE
                 if (wide)
                     reflectionsRunAvx2 (src, lineCoefs.erSplat, el, er, c);
@@ -1070,7 +1082,7 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
 
 #if ORVA_HAS_AVX2_CLONE
         if (wide)
-            diffuseRunAvx2 (pre, diffusers, wp0, p, u, c);
+            diffuseRunAvx2 (pre, diffusers, wp0, p, lineCoefs.diffShortest.data(), u, c);
         else
 #endif
             diffuseRun (pre, diffusers, wp0, p, u, c);
