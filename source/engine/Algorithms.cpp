@@ -12,6 +12,14 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <limits>
+
+// A 256-bit clone of the multi-tap sum, chosen at run time; the baseline
+// build keeps the 128-bit path.
+#if ORVA_HAS_SSE2 && defined(__GNUC__) && defined(__x86_64__)
+ #include <immintrin.h>
+ #define ORVA_HAS_AVX2_TAPS 1
+#endif
 
 namespace orva
 {
@@ -91,6 +99,134 @@ inline void addTaps (const float* b, const int* start, const float* gl, const fl
         r[i] = y;
     }
 }
+/** The taps of a run where some tap's stretch wraps, four at a time: the
+    same sums as sumTaps(), each tap split where it wraps. */
+inline void sumTapsWrapping (const float* b, int mask, int wp0, const int* delay, const float* gl, const float* gr, float scale, float* l,
+                             float* r, int c) noexcept
+{
+    const auto size = mask + 1;
+    std::fill (l, l + c, 0.0f);
+    std::fill (r, r + c, 0.0f);
+    for (size_t j = 0; j < (size_t) OrvaEngine::numTaps; j += 4)
+    {
+        // Sample i reads tap (d) just after its own write.
+        int start[4];
+        bool inside = true;
+        for (size_t q = 0; q < 4; ++q)
+        {
+            start[q] = (wp0 + 1 - delay[j + q]) & mask;
+            inside = inside && start[q] + c <= size;
+        }
+        if (inside)
+        {
+            addTaps (b, start, gl + j, gr + j, l, r, c);
+            continue;
+        }
+        for (size_t q = 0; q < 4; ++q)
+        {
+            const auto first = std::min (c, size - start[q]);
+            addTap (b + start[q], gl[j + q], gr[j + q], l, r, first);
+            if (first < c)
+                addTap (b, gl[j + q], gr[j + q], l + first, r + first, c - first);
+        }
+    }
+    for (int i = 0; i < c; ++i)
+    {
+        l[i] *= scale;
+        r[i] *= scale;
+    }
+}
+
+/** All taps of a run that no tap's stretch wraps in, in one pass: sample
+    i of l is scale * (0 + gl[0] src0[i] + gl[1] src1[i] + ...), the taps
+    added in order (and r likewise), where tap j reads from + ahead[j]. The
+    sums of a group of samples stay in registers across all the taps. */
+inline void sumTaps (const float* from, const int* ahead, const float* gl, const float* gr, float scale, float* l, float* r, int len) noexcept
+{
+    constexpr auto taps = (size_t) OrvaEngine::numTaps;
+    int i = 0;
+#if ORVA_HAS_SSE2
+    for (; i + 8 <= len; i += 8)
+    {
+        auto x0 = _mm_setzero_ps(), x1 = _mm_setzero_ps(), y0 = _mm_setzero_ps(), y1 = _mm_setzero_ps();
+        for (size_t j = 0; j < taps; ++j)
+        {
+            const auto* s = from + ahead[j] + i;
+            const auto vl = _mm_set1_ps (gl[j]), vr = _mm_set1_ps (gr[j]);
+            const auto a = _mm_loadu_ps (s), b = _mm_loadu_ps (s + 4);
+            x0 = _mm_add_ps (x0, _mm_mul_ps (vl, a));
+            x1 = _mm_add_ps (x1, _mm_mul_ps (vl, b));
+            y0 = _mm_add_ps (y0, _mm_mul_ps (vr, a));
+            y1 = _mm_add_ps (y1, _mm_mul_ps (vr, b));
+        }
+        const auto k = _mm_set1_ps (scale);
+        _mm_storeu_ps (l + i, _mm_mul_ps (x0, k));
+        _mm_storeu_ps (l + i + 4, _mm_mul_ps (x1, k));
+        _mm_storeu_ps (r + i, _mm_mul_ps (y0, k));
+        _mm_storeu_ps (r + i + 4, _mm_mul_ps (y1, k));
+    }
+#endif
+    for (; i < len; ++i)
+    {
+        float x = 0.0f, y = 0.0f;
+        for (size_t j = 0; j < taps; ++j)
+        {
+            const auto v = from[ahead[j] + i];
+            x += gl[j] * v;
+            y += gr[j] * v;
+        }
+        l[i] = x * scale;
+        r[i] = y * scale;
+    }
+}
+
+#if ORVA_HAS_AVX2_TAPS
+/** sumTaps() eight lanes wide, 32 samples at a time; the same arithmetic. */
+__attribute__ ((target ("avx2"))) void sumTapsAvx2 (const float* from, const int* ahead, const float* gl, const float* gr, float scale,
+                                                     float* l, float* r, int len) noexcept
+{
+    constexpr auto taps = (size_t) OrvaEngine::numTaps;
+    const auto k = _mm256_set1_ps (scale);
+    int i = 0;
+    for (; i + 32 <= len; i += 32)
+    {
+        __m256 x[4], y[4];
+        for (size_t q = 0; q < 4; ++q)
+            x[q] = y[q] = _mm256_setzero_ps();
+        for (size_t j = 0; j < taps; ++j)
+        {
+            const auto* s = from + ahead[j] + i;
+            const auto vl = _mm256_broadcast_ss (gl + j), vr = _mm256_broadcast_ss (gr + j);
+            for (size_t q = 0; q < 4; ++q)
+            {
+                const auto v = _mm256_loadu_ps (s + 8 * q);
+                x[q] = _mm256_add_ps (x[q], _mm256_mul_ps (vl, v));
+                y[q] = _mm256_add_ps (y[q], _mm256_mul_ps (vr, v));
+            }
+        }
+        for (size_t q = 0; q < 4; ++q)
+        {
+            _mm256_storeu_ps (l + i + 8 * q, _mm256_mul_ps (x[q], k));
+            _mm256_storeu_ps (r + i + 8 * q, _mm256_mul_ps (y[q], k));
+        }
+    }
+    for (; i + 8 <= len; i += 8)
+    {
+        auto x = _mm256_setzero_ps(), y = _mm256_setzero_ps();
+        for (size_t j = 0; j < taps; ++j)
+        {
+            const auto v = _mm256_loadu_ps (from + ahead[j] + i);
+            x = _mm256_add_ps (x, _mm256_mul_ps (_mm256_broadcast_ss (gl + j), v));
+            y = _mm256_add_ps (y, _mm256_mul_ps (_mm256_broadcast_ss (gr + j), v));
+        }
+        _mm256_storeu_ps (l + i, _mm256_mul_ps (x, k));
+        _mm256_storeu_ps (r + i, _mm256_mul_ps (y, k));
+    }
+    if (i < len)
+        sumTaps (from + i, ahead, gl, gr, scale, l + i, r + i, len - i);
+}
+#endif
+
 } // namespace
 
 void OrvaEngine::processChorus (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
@@ -285,11 +421,16 @@ void OrvaEngine::processMultiTap (const float* inL, const float* inR, float* out
         tapDelaysP = p;
         tapDelaysW = w;
         tapLongest = 0;
+        auto shortest = std::numeric_limits<int>::max();
         for (size_t j = 0; j < (size_t) numTaps; ++j)
         {
             tapDelays[j] = (int) (taps.pos[j] * w + p) + 1;
             tapLongest = std::max (tapLongest, tapDelays[j]);
+            shortest = std::min (shortest, tapDelays[j]);
         }
+        tapSpread = tapLongest - shortest;
+        for (size_t j = 0; j < (size_t) numTaps; ++j)
+            tapAhead[j] = tapLongest - tapDelays[j];
     }
     const auto& delay = tapDelays;
 
@@ -314,38 +455,24 @@ void OrvaEngine::processMultiTap (const float* inL, const float* inR, float* out
         for (int i = 0; i < c; ++i)
             tapLine.write (0.5f * (sumL[i] + sumR[i]));
 
-        std::fill (sumL, sumL + c, 0.0f);
-        std::fill (sumR, sumR + c, 0.0f);
         const auto* b = tapLine.buffer.data();
-        for (size_t j = 0; j < (size_t) numTaps; j += 4)
+        // All the taps read one stretch of the line, from the longest tap's
+        // position on; when it does not wrap, no tap does.
+        const auto farthest = (wp0 + 1 - longest) & tapLine.mask;
+        if (farthest + tapSpread + c <= size)
         {
-            // Sample i reads tap (d) just after its own write.
-            int start[4];
-            bool inside = true;
-            for (size_t q = 0; q < 4; ++q)
-            {
-                start[q] = (wp0 + 1 - delay[j + q]) & tapLine.mask;
-                inside = inside && start[q] + c <= size;
-            }
-            if (inside)
-            {
-                addTaps (b, start, &taps.gainL[j], &taps.gainR[j], sumL, sumR, c);
-                continue;
-            }
-            for (size_t q = 0; q < 4; ++q)
-            {
-                const auto first = std::min (c, size - start[q]);
-                addTap (b + start[q], taps.gainL[j + q], taps.gainR[j + q], sumL, sumR, first);
-                if (first < c)
-                    addTap (b, taps.gainL[j + q], taps.gainR[j + q], sumL + first, sumR + first, c - first);
-            }
+#if ORVA_HAS_AVX2_TAPS
+            if (wideVectors)
+                sumTapsAvx2 (b + farthest, tapAhead.data(), taps.gainL.data(), taps.gainR.data(), 0.34641019f, sumL, sumR, c);
+            else
+#endif
+                sumTaps (b + farthest, tapAhead.data(), taps.gainL.data(), taps.gainR.data(), 0.34641019f, sumL, sumR, c);
+        }
+        else
+        {
+            sumTapsWrapping (b, tapLine.mask, wp0, delay.data(), taps.gainL.data(), taps.gainR.data(), 0.34641019f, sumL, sumR, c);
         }
 
-        for (int i = 0; i < c; ++i)
-        {
-            sumL[i] *= 0.34641019f;
-            sumR[i] *= 0.34641019f;
-        }
         allpassRun (diffusers[0][0], sumL, c);
         allpassRun (diffusers[0][2], sumL, c);
         if (diffuseRight)

@@ -197,6 +197,8 @@ private:
     float tapDelaysP = 0.0f, tapDelaysW = 0.0f;
     std::array<int, numTaps> tapDelays {};
     int tapLongest = 0;
+    int tapSpread = 0; // longest tap delay minus the shortest
+    std::array<int, numTaps> tapAhead {}; // how far each tap reads ahead of the longest
 };
 
 } // namespace orva
