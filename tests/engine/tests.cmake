@@ -9,6 +9,7 @@ orva_add_gtest(orva_engine_tests
         "${CMAKE_CURRENT_LIST_DIR}/ReverbReferenceTest.cpp"
         "${CMAKE_CURRENT_LIST_DIR}/AlgorithmsTest.cpp"
         "${CMAKE_CURRENT_LIST_DIR}/WideVectorsTest.cpp"
+        "${CMAKE_CURRENT_LIST_DIR}/BufferWrapTest.cpp"
     LIBS orva_engine GTest::gtest GTest::gtest_main
     LABELS engine)
 target_include_directories(orva_engine_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests")

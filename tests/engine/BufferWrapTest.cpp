@@ -1,0 +1,101 @@
+// Every delay memory is circular, and the fast paths read and write whole
+// stretches only where no stretch crosses the end of its buffer; elsewhere
+// the same sums go piece by piece. Where the memories happen to begin must
+// not change a sample: a program started with every write position just
+// short of its buffer's end, so that the first blocks wrap everywhere, must
+// sound to the bit like one started at the beginning.
+
+#include <gtest/gtest.h>
+
+#include "engine/EngineFixture.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+namespace
+{
+/** Moves a memory's write position to `back` samples before its end. */
+template <typename Memory>
+void startNearEnd (Memory& m, int back)
+{
+    m.writePos = (m.mask + 1 - back) & m.mask;
+}
+
+std::vector<float> render (int program, bool wide, bool nearEnd)
+{
+    orva::OrvaEngine e;
+    auto p = enginetest::paramsFor (program);
+    if (program == 10)
+        p.decay = 0.5f; // FREEZE holding and adding: at its load value it rings out silent
+    enginetest::prepare (e, 48000.0f, p);
+    e.ready = true;
+    e.wideVectors = wide;
+
+    if (nearEnd)
+    {
+        // A different distance for each memory, so that they wrap in
+        // different blocks; the eight reverb lines advance together.
+        int back = 40;
+        auto next = [&back] { return back += 23; };
+        for (auto& line : e.pre)
+            startNearEnd (line, next());
+        const auto linesBack = next();
+        for (auto& line : e.lines)
+            startNearEnd (line, linesBack);
+        for (auto& line : e.echo)
+            startNearEnd (line, next());
+        startNearEnd (e.tapLine, next());
+        for (auto& line : e.voices)
+            startNearEnd (line, next());
+        for (auto& chain : e.diffusers)
+            for (auto& ap : chain)
+                startNearEnd (ap, next());
+    }
+
+    constexpr int n = 48000; // a second: long enough for the echo to repeat
+    auto l = enginetest::noise (n, 41u, 0.7f);
+    auto r = enginetest::noise (n, 42u, 0.7f);
+    for (int i = 0, b = 0; i < n; ++b)
+    {
+        const auto len = std::min (n - i, 1 + (b * 53) % 200);
+        e.process (l.data() + i, r.data() + i, len);
+        i += len;
+    }
+    l.insert (l.end(), r.begin(), r.end());
+    return l;
+}
+
+class BufferWrap : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P (BufferWrap, WhereTheMemoriesBeginChangesNoSample)
+{
+    for (const bool wide : { false, true })
+    {
+        if (wide && ! orva::OrvaEngine::hasWideVectors())
+            continue;
+        SCOPED_TRACE (wide ? "256-bit path" : "128-bit path");
+        const auto atStart = render (GetParam(), wide, false);
+        const auto nearEnd = render (GetParam(), wide, true);
+        ASSERT_EQ (atStart.size(), nearEnd.size());
+        size_t differing = 0, first = atStart.size();
+        for (size_t i = 0; i < atStart.size(); ++i)
+            if (std::bit_cast<uint32_t> (atStart[i]) != std::bit_cast<uint32_t> (nearEnd[i]))
+            {
+                ++differing;
+                first = std::min (first, i);
+            }
+        EXPECT_EQ (differing, 0u) << "first at " << first;
+
+        double level = 0.0;
+        for (auto v : atStart)
+            level = std::max (level, (double) std::abs (v));
+        EXPECT_GT (level, 0.05) << "the program must sound for the comparison to mean anything";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Engine, BufferWrap, ::testing::Range (0, 18));
+} // namespace
