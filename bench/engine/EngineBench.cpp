@@ -14,7 +14,6 @@
 
 #include "processor/OrvaProcessor.h"
 
-#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -40,21 +39,14 @@ const juce::AudioBuffer<float>& noise()
     return buffer;
 }
 
-/** Slice by slice, alternately, the contender and juce::Reverb on the same
+/** Block by block, alternately, the contender and juce::Reverb on the same
     input, each timed on its own: both see the same machine load, so their
-    ratio holds even when the load changes during the run. A slice is as
-    many blocks as make up at least 256 samples: reading the clock costs
-    about 26 ns here, a twentieth of a 32-sample block, and would otherwise
-    be counted as the contenders' own work. */
+    ratio holds even when the load changes during the run. */
 template <typename Process>
 void race (benchmark::State& state, int block, Process&& process)
 {
     const auto& in = noise();
-    const auto perSlice = std::max (1, 256 / block);
-    const auto sliceLength = perSlice * block;
-    // Each contender's blocks of one slice, cut from the noise in turn.
-    juce::AudioBuffer<float> mine (2, sliceLength), theirs (2, sliceLength);
-    juce::AudioBuffer<float> hostBlock;
+    juce::AudioBuffer<float> mine (2, block), theirs (2, block);
     juce::Reverb reverb;
     reverb.setSampleRate (kRate);
     int pos = 0;
@@ -64,35 +56,29 @@ void race (benchmark::State& state, int block, Process&& process)
 
     for (auto _ : state)
     {
-        if (pos + sliceLength > in.getNumSamples())
+        if (pos + block > in.getNumSamples())
             pos = 0;
         for (int c = 0; c < 2; ++c)
         {
-            mine.copyFrom (c, 0, in, c, pos, sliceLength);
-            theirs.copyFrom (c, 0, in, c, pos, sliceLength);
+            mine.copyFrom (c, 0, in, c, pos, block);
+            theirs.copyFrom (c, 0, in, c, pos, block);
         }
 
         const auto t0 = clock::now();
-        for (int b = 0; b < perSlice; ++b)
-        {
-            // The host's view of one block: the slice's samples in place.
-            hostBlock.setDataToReferTo (mine.getArrayOfWritePointers(), 2, b * block, block);
-            process (hostBlock);
-        }
+        process (mine);
         const auto t1 = clock::now();
         {
             const juce::ScopedNoDenormals noDenormals;
-            for (int b = 0; b < perSlice; ++b)
-                reverb.processStereo (theirs.getWritePointer (0, b * block), theirs.getWritePointer (1, b * block), block);
+            reverb.processStereo (theirs.getWritePointer (0), theirs.getWritePointer (1), block);
         }
         const auto t2 = clock::now();
 
         mySeconds += std::chrono::duration<double> (t1 - t0).count();
         theirSeconds += std::chrono::duration<double> (t2 - t1).count();
-        benchmark::DoNotOptimize (mine.getReadPointer (0)[sliceLength - 1]);
-        benchmark::DoNotOptimize (theirs.getReadPointer (0)[sliceLength - 1]);
-        pos += sliceLength;
-        samples += sliceLength;
+        benchmark::DoNotOptimize (mine.getReadPointer (0)[block - 1]);
+        benchmark::DoNotOptimize (theirs.getReadPointer (0)[block - 1]);
+        pos += block;
+        samples += block;
     }
 
     const auto audio = (double) samples / kRate;
