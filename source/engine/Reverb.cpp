@@ -76,21 +76,11 @@ struct Lanes
     }
 };
 
-/** Input low-pass into the pre-delay lines for a run of samples, times g;
-    g is 1 (the input feeds the lines) or 0 (a held FREEZE shuts it out). */
-inline void inputRun (OrvaEngine& e, const float* inL, const float* inR, float g, bool unity, int count) noexcept
+/** inputRun() where a run wraps its line or the input is shut out (a held
+    FREEZE): through a scratch run, piece by piece. Kept out of the way of
+    the code that runs in every block. */
+[[gnu::noinline]] void inputRunWrapping (OrvaEngine& e, const float* inL, const float* inR, float g, int count) noexcept
 {
-    auto& left = e.pre[0];
-    auto& right = e.pre[1];
-    if (unity && left.writePos + count <= left.mask + 1 && right.writePos + count <= right.mask + 1)
-    {
-        // Straight into the lines where the run does not wrap.
-        e.filterInput (inL, inR, left.buffer.data() + left.writePos, right.buffer.data() + right.writePos, count);
-        left.writePos = (left.writePos + count) & left.mask;
-        right.writePos = (right.writePos + count) & right.mask;
-        return;
-    }
-
     alignas (16) float a[2][256];
     e.filterInput (inL, inR, a[0], a[1], count);
     for (size_t ch = 0; ch < 2; ++ch)
@@ -106,10 +96,28 @@ inline void inputRun (OrvaEngine& e, const float* inL, const float* inR, float g
     }
 }
 
+/** Input low-pass into the pre-delay lines for a run of samples, times g;
+    g is 1 (the input feeds the lines) or 0 (a held FREEZE shuts it out). */
+inline void inputRun (OrvaEngine& e, const float* inL, const float* inR, float g, bool unity, int count) noexcept
+{
+    auto& left = e.pre[0];
+    auto& right = e.pre[1];
+    if (unity && left.writePos + count <= left.mask + 1 && right.writePos + count <= right.mask + 1)
+    {
+        // Straight into the lines where the run does not wrap.
+        e.filterInput (inL, inR, left.buffer.data() + left.writePos, right.buffer.data() + right.writePos, count);
+        left.writePos = (left.writePos + count) & left.mask;
+        right.writePos = (right.writePos + count) & right.mask;
+        return;
+    }
+
+    inputRunWrapping (e, inL, inR, g, count);
+}
+
 /** The 14 early reflections of a run of samples from their read positions,
     all taps in one pass: l[i] = sum of left[j] * (src[j][i] * gain[j]), the
     taps added in order (and r likewise). */
-inline void reflectionsRun (const float* const* src, const float* gain, const float* left, const float* right, float* l, float* r,
+[[gnu::noinline]] void reflectionsRun (const float* const* src, const float* gain, const float* left, const float* right, float* l, float* r,
                             int count) noexcept
 {
     int i = 0;
@@ -148,8 +156,34 @@ inline void reflectionsRun (const float* const* src, const float* gain, const fl
     }
 }
 
+/** The reflections of a run where some tap's stretch wraps its line: tap
+    by tap, piece by piece, each sample still adding the taps in order. */
+[[gnu::noinline, gnu::cold]] void reflectionsWrapping (const OrvaEngine& e, const float* erL, const float* erR, const int* wp0, int pi, float* el,
+                                                      float* er, int c) noexcept
+{
+    std::fill (el, el + c, 0.0f);
+    std::fill (er, er + c, 0.0f);
+    for (size_t j = 0; j < 14; ++j)
+    {
+        const auto& line = e.pre[j & 1];
+        const auto* b = line.buffer.data();
+        const auto gain = e.erGain[j], left = erL[j], right = erR[j];
+        pieces (wp0[j & 1] + 1 - (e.erDelay[j] + pi), c, line.mask, [&] (int off, int at, int len) {
+            const float* __restrict from = b + at;
+            float* __restrict l = el + off;
+            float* __restrict r = er + off;
+            for (int i = 0; i < len; ++i)
+            {
+                const auto v = from[i] * gain;
+                l[i] += left * v;
+                r[i] += right * v;
+            }
+        });
+    }
+}
+
 /** The pre-delay read and the four diffusers of both channels over a run. */
-inline void diffuseRun (std::array<mx::DelayLine, 2>& pre, std::array<std::array<mx::Allpass, 4>, 2>& diffusers, const int* wp0, float p,
+[[gnu::noinline]] void diffuseRun (std::array<mx::DelayLine, 2>& pre, std::array<std::array<mx::Allpass, 4>, 2>& diffusers, const int* wp0, float p,
                         float (*u)[256], int c) noexcept
 {
     for (size_t ch = 0; ch < 2; ++ch)
@@ -380,6 +414,17 @@ inline void mixLinesRun (Lanes& ln, int& wp, int mask, const float (*reads)[8], 
     _mm_store_ps (ln.dampState + 4, damp1);
     _mm_store_ps (ln.crossState, cross0);
     _mm_store_ps (ln.crossState + 4, cross1);
+}
+
+/** The lines over a run on the 128-bit path: the reads of the run first,
+    then filters, mix and writes sample by sample. */
+[[gnu::noinline]] void linesRunSse (Lanes& ln, bool modulated, int& wp, int mask, const float* u0, const float* u1, float feed, float* el,
+                                    float* er, int len) noexcept
+{
+    alignas (16) float reads[256][8];
+    for (int i = 0; i < len; ++i)
+        readLinesSse (ln, modulated, (wp + i) & mask, mask, reads[i]);
+    mixLinesRun (ln, wp, mask, reads, u0, u1, feed, el, er, len);
 }
 #endif
 
@@ -819,6 +864,16 @@ ORVA_AVX2 bool diffuseChannelAvx2 (const float* point, float t, std::array<mx::A
     return true;
 }
 
+/** One channel's pre-delay read and diffusers over a run that wraps one of
+    their buffers, stage by stage (the arithmetic of diffuseChannelAvx2()). */
+ORVA_AVX2 [[gnu::noinline]] void diffuseChannelPieces (mx::DelayLine& line, std::array<mx::Allpass, 4>& chain, int wp, float p, float* out,
+                                                      int len) noexcept
+{
+    tapFracRun (line, wp, p, out, len);
+    for (auto& ap : chain)
+        allpassRun (ap, out, len);
+}
+
 /** diffuseRun() for processors with AVX2: runs that fit diffuseChannelAvx2()
     go through it, the others through diffuseRun()'s stages compiled here,
     eight samples at a time. Each sample's arithmetic is unchanged.
@@ -845,11 +900,7 @@ ORVA_AVX2 void diffuseRunAvx2 (std::array<mx::DelayLine, 2>& pre, std::array<std
             const bool fits = w >= 2 && oldest + 3 + len <= line.mask + 1
                               && diffuseChannelAvx2 (line.buffer.data() + oldest, t, chain, u[ch] + done, len);
             if (! fits)
-            {
-                tapFracRun (line, wp0[ch] + done, p, u[ch] + done, len);
-                for (auto& ap : chain)
-                    allpassRun (ap, u[ch] + done, len);
-            }
+                diffuseChannelPieces (line, chain, wp0[ch] + done, p, u[ch] + done, len);
             done += len;
         }
     }
@@ -1012,7 +1063,6 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
     constexpr int chunk = 256;
     alignas (16) float u[2][chunk], el[chunk], er[chunk];
 #if ORVA_HAS_SSE2
-    alignas (16) float reads[chunk][8];
     // The nearest point a cubic read touches lies floor(len - 2 depth) - 1
     // samples back.
     const auto ahead = lineCoefs.ahead;
@@ -1053,25 +1103,7 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
             }
             else
             {
-                std::fill (el, el + c, 0.0f);
-                std::fill (er, er + c, 0.0f);
-                for (size_t j = 0; j < 14; ++j)
-                {
-                    const auto& line = pre[j & 1];
-                    const auto* b = line.buffer.data();
-                    const auto gain = erGain[j], left = erL[j], right = erR[j];
-                    pieces (wp0[j & 1] + 1 - (erDelay[j] + pi), c, line.mask, [&] (int off, int at, int len) {
-                        const float* __restrict from = b + at;
-                        float* __restrict l = el + off;
-                        float* __restrict r = er + off;
-                        for (int i = 0; i < len; ++i)
-                        {
-                            const auto v = from[i] * gain;
-                            l[i] += left * v;
-                            r[i] += right * v;
-                        }
-                    });
-                }
+                reflectionsWrapping (*this, erL.data(), erR.data(), wp0, pi, el, er, c);
             }
         }
         else
@@ -1108,10 +1140,7 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
                 continue;
             }
 #endif
-            for (int i = 0; i < len; ++i)
-                readLinesSse (ln, modulated, (wp + i) & mask, mask, reads[i]);
-
-            mixLinesRun (ln, wp, mask, reads, u[0] + s0, u[1] + s0, feed, el + s0, er + s0, len);
+            linesRunSse (ln, modulated, wp, mask, u[0] + s0, u[1] + s0, feed, el + s0, er + s0, len);
         }
         stage.run (outL + i0, outR + i0, el, er, c);
 #else
