@@ -866,7 +866,7 @@ ORVA_AVX2 bool diffuseChannelAvx2 (const float* point, float t, std::array<mx::A
 
 /** One channel's pre-delay read and diffusers over a run that wraps one of
     their buffers, stage by stage (the arithmetic of diffuseChannelAvx2()). */
-ORVA_AVX2 [[gnu::noinline]] void diffuseChannelPieces (mx::DelayLine& line, std::array<mx::Allpass, 4>& chain, int wp, float p, float* out,
+[[gnu::noinline]] ORVA_AVX2 void diffuseChannelPieces (mx::DelayLine& line, std::array<mx::Allpass, 4>& chain, int wp, float p, float* out,
                                                       int len) noexcept
 {
     tapFracRun (line, wp, p, out, len);
