@@ -1,10 +1,21 @@
 #include "processor/OrvaProcessor.h"
 #include "processor/UntrustedXml.h"
 
+#include <filesystem>
+#include <string>
+#include <system_error>
+
 namespace
 {
 constexpr const char* kStoresType = "STORES";
 constexpr const char* kStoreType = "S";
+
+/** A file's path for the standard library, read as UTF-8 on every system. */
+std::filesystem::path pathOf (const juce::File& f)
+{
+    const auto utf8 = f.getFullPathName().toStdString();
+    return std::filesystem::path (std::u8string (utf8.begin(), utf8.end()));
+}
 } // namespace
 
 juce::ValueTree OrvaProcessor::storesTree() const
@@ -117,5 +128,13 @@ void OrvaProcessor::writeStoresFile() const
     if (temp.getFile().getSize() != (juce::int64) text.getDataSize())
         return;
 
-    temp.overwriteTargetFileWithTemporary();
+    // Renamed over the target in one step, so that another host reading it
+    // finds the old version or the new one, never no file. The framework's
+    // move deletes the target first when it saw none a moment before, and
+    // two hosts storing for the first time at once would then delete each
+    // other's fresh file.
+    std::error_code error;
+    std::filesystem::rename (pathOf (temp.getFile()), pathOf (file), error);
+    if (error)
+        temp.overwriteTargetFileWithTemporary();
 }
