@@ -5,7 +5,7 @@
 
 #include "engine/OrvaEngine.h"
 
-#include "engine/InputStage.h" // ORVA_HAS_SSE2
+#include "engine/InputStage.h" // ORVA_HAS_SSE2, ORVA_HAS_AVX2
 #include "engine/Runs.h"
 #include "engine/SoftClip.h"
 
@@ -13,13 +13,6 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
-
-// A 256-bit clone of the multi-tap sum, chosen at run time; the baseline
-// build keeps the 128-bit path.
-#if ORVA_HAS_SSE2 && defined(__GNUC__) && defined(__x86_64__)
- #include <immintrin.h>
- #define ORVA_HAS_AVX2_TAPS 1
-#endif
 
 namespace orva
 {
@@ -180,9 +173,9 @@ inline void sumTaps (const float* from, const int* ahead, const float* gl, const
     }
 }
 
-#if ORVA_HAS_AVX2_TAPS
+#if ORVA_HAS_AVX2
 /** sumTaps() eight lanes wide, 32 samples at a time; the same arithmetic. */
-__attribute__ ((target ("avx2"))) void sumTapsAvx2 (const float* from, const int* ahead, const float* gl, const float* gr, float scale,
+ORVA_AVX2 void sumTapsAvx2 (const float* from, const int* ahead, const float* gl, const float* gr, float scale,
                                                      float* l, float* r, int len) noexcept
 {
     constexpr auto taps = (size_t) OrvaEngine::numTaps;
@@ -210,18 +203,7 @@ __attribute__ ((target ("avx2"))) void sumTapsAvx2 (const float* from, const int
             _mm256_storeu_ps (r + i + 8 * q, _mm256_mul_ps (y[q], k));
         }
     }
-    for (; i + 8 <= len; i += 8)
-    {
-        auto x = _mm256_setzero_ps(), y = _mm256_setzero_ps();
-        for (size_t j = 0; j < taps; ++j)
-        {
-            const auto v = _mm256_loadu_ps (from + ahead[j] + i);
-            x = _mm256_add_ps (x, _mm256_mul_ps (_mm256_broadcast_ss (gl + j), v));
-            y = _mm256_add_ps (y, _mm256_mul_ps (_mm256_broadcast_ss (gr + j), v));
-        }
-        _mm256_storeu_ps (l + i, _mm256_mul_ps (x, k));
-        _mm256_storeu_ps (r + i, _mm256_mul_ps (y, k));
-    }
+    // The rest of the run (hosts' blocks are mostly whole multiples of 32).
     if (i < len)
         sumTaps (from + i, ahead, gl, gr, scale, l + i, r + i, len - i);
 }
@@ -461,7 +443,7 @@ void OrvaEngine::processMultiTap (const float* inL, const float* inR, float* out
         const auto farthest = (wp0 + 1 - longest) & tapLine.mask;
         if (farthest + tapSpread + c <= size)
         {
-#if ORVA_HAS_AVX2_TAPS
+#if ORVA_HAS_AVX2
             if (wideVectors)
                 sumTapsAvx2 (b + farthest, tapAhead.data(), taps.gainL.data(), taps.gainR.data(), 0.34641019f, sumL, sumR, c);
             else

@@ -51,12 +51,12 @@ void BiquadSteps::makeFor (const mx::Biquad& f) noexcept
     }
 }
 
-#if ORVA_HAS_AVX2_PAIR
+#if ORVA_HAS_AVX2
 namespace
 {
 /** Whole steps of two filters, both at the start of a step. n is a
     multiple of four. */
-ORVA_AVX2_PAIR void stepsPairAvx2 (const BiquadSteps& a, mx::Biquad& fa, const BiquadSteps& b, mx::Biquad& fb, const float* inL,
+ORVA_AVX2 void stepsPairAvx2 (const BiquadSteps& a, mx::Biquad& fa, const BiquadSteps& b, mx::Biquad& fb, const float* inL,
                                    const float* inR, float* outL, float* outR, int n) noexcept
 {
     const PairSteps steps (a, b);
@@ -76,7 +76,7 @@ ORVA_AVX2_PAIR void stepsPairAvx2 (const BiquadSteps& a, mx::Biquad& fa, const B
 void BiquadSteps::runPair (BiquadSteps& left, mx::Biquad& fl, BiquadSteps& right, mx::Biquad& fr, const float* inL, const float* inR,
                            float* outL, float* outR, int n, bool wide) noexcept
 {
-#if ORVA_HAS_AVX2_PAIR
+#if ORVA_HAS_AVX2
     if (wide && n >= 4
         && splitPair (
             left, fl, right, fr, n,

@@ -1,13 +1,7 @@
 #pragma once
 
 #include "engine/Filters.h"
-#include "engine/InputStage.h" // ORVA_HAS_SSE2
-
-#if ORVA_HAS_SSE2 && defined(__GNUC__) && defined(__x86_64__)
- #include <immintrin.h>
- #define ORVA_HAS_AVX2_PAIR 1
- #define ORVA_AVX2_PAIR __attribute__ ((target ("avx2")))
-#endif
+#include "engine/InputStage.h" // ORVA_HAS_SSE2, ORVA_HAS_AVX2
 
 #include <algorithm>
 #include <bit>
@@ -145,7 +139,7 @@ struct StepTables
 } // namespace detail
 #endif
 
-#if ORVA_HAS_AVX2_PAIR
+#if ORVA_HAS_AVX2
 /** Two filters' step tables in 256-bit vectors, the left filter in the low
     half and the right one in the high half: step() is StepTables::step()
     on both at once, the same operations in the same order and no fused
@@ -155,12 +149,12 @@ struct PairSteps
 {
     __m256 oz1, oz2, ox0, ox1, ox2, ox3, sz1, sz2, sx0, sx1, sx2, sx3;
 
-    ORVA_AVX2_PAIR static __m256 both (const float* low, const float* high) noexcept
+    ORVA_AVX2 static __m256 both (const float* low, const float* high) noexcept
     {
         return _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_load_ps (low)), _mm_load_ps (high), 1);
     }
 
-    ORVA_AVX2_PAIR PairSteps (const BiquadSteps& a, const BiquadSteps& b) noexcept
+    ORVA_AVX2 PairSteps (const BiquadSteps& a, const BiquadSteps& b) noexcept
         : oz1 (both (a.outFromZ1, b.outFromZ1)), oz2 (both (a.outFromZ2, b.outFromZ2)),
           ox0 (both (a.outFromX[0], b.outFromX[0])), ox1 (both (a.outFromX[1], b.outFromX[1])),
           ox2 (both (a.outFromX[2], b.outFromX[2])), ox3 (both (a.outFromX[3], b.outFromX[3])),
@@ -170,12 +164,12 @@ struct PairSteps
     {
     }
 
-    ORVA_AVX2_PAIR static __m256 state (const mx::Biquad& fa, const mx::Biquad& fb) noexcept
+    ORVA_AVX2 static __m256 state (const mx::Biquad& fa, const mx::Biquad& fb) noexcept
     {
         return _mm256_setr_ps (fa.z1, fa.z2, 0.0f, 0.0f, fb.z1, fb.z2, 0.0f, 0.0f);
     }
 
-    ORVA_AVX2_PAIR static void keep (__m256 z, mx::Biquad& fa, mx::Biquad& fb) noexcept
+    ORVA_AVX2 static void keep (__m256 z, mx::Biquad& fa, mx::Biquad& fb) noexcept
     {
         alignas (32) float s[8];
         _mm256_store_ps (s, z);
@@ -186,7 +180,7 @@ struct PairSteps
     }
 
     /** Four samples of each: x holds the left inputs low, the right high. */
-    ORVA_AVX2_PAIR void step (__m256 x, __m256 z, __m256& y, __m256& next) const noexcept
+    ORVA_AVX2 void step (__m256 x, __m256 z, __m256& y, __m256& next) const noexcept
     {
         const auto x0 = _mm256_shuffle_ps (x, x, _MM_SHUFFLE (0, 0, 0, 0));
         const auto x1 = _mm256_shuffle_ps (x, x, _MM_SHUFFLE (1, 1, 1, 1));

@@ -363,7 +363,7 @@ bool limitRun (const float* y, float* out, int n) noexcept
 }
 } // namespace
 
-#if ORVA_HAS_AVX2_PAIR
+#if ORVA_HAS_AVX2
 namespace
 {
 /** The output stage's whole steps for both channels in one pass, the left
@@ -371,7 +371,7 @@ namespace
     half: trim, low-pass, limiter, with the arithmetic of the separate
     passes. Both filters are at the start of a step and n is a multiple of
     four. Returns whether any sample passed 0.98. */
-ORVA_AVX2_PAIR bool outputStepsAvx2 (OrvaEngine& e, float trim, const float* l, const float* r, float* outL, float* outR, int n) noexcept
+ORVA_AVX2 bool outputStepsAvx2 (OrvaEngine& e, float trim, const float* l, const float* r, float* outL, float* outR, int n) noexcept
 {
     const PairSteps steps (e.outSteps[0], e.outSteps[1]);
     auto z = PairSteps::state (e.outFilter[0], e.outFilter[1]);
@@ -428,7 +428,7 @@ void OrvaEngine::OutputStage::run (float* outL, float* outR, float* l, float* r,
         over = over || overL || overR;
     };
 
-#if ORVA_HAS_AVX2_PAIR
+#if ORVA_HAS_AVX2
     // Whole steps of both channels in one pass, the rest stage by stage.
     if (engine.wideVectors && n >= 4
         && BiquadSteps::splitPair (

@@ -6,18 +6,11 @@
 #include "engine/OrvaEngine.h"
 
 #include "engine/SoftClip.h"
-#include "engine/InputStage.h" // ORVA_HAS_SSE2
+#include "engine/InputStage.h" // ORVA_HAS_SSE2, ORVA_HAS_AVX2
 #include "engine/Runs.h"
 
 #include <cmath>
 #include <limits>
-
-// 256-bit clones of the reflections, the diffusers and the lines, chosen
-// at run time; the baseline build keeps the 128-bit path.
-#if ORVA_HAS_SSE2 && defined(__GNUC__) && defined(__x86_64__)
- #include <immintrin.h>
- #define ORVA_HAS_AVX2_CLONE 1
-#endif
 
 namespace orva
 {
@@ -428,14 +421,13 @@ inline void mixLinesRun (Lanes& ln, int& wp, int mask, const float (*reads)[8], 
 }
 #endif
 
-#if ORVA_HAS_AVX2_CLONE
+#if ORVA_HAS_AVX2
 // The 256-bit clones, for processors that have AVX2 (checked at run time).
 // The same operations in the same order on every lane, and no fused
 // multiply-adds, so the output is the same to the bit as the 128-bit path;
 // only the order in which the work is laid out differs. The lines keep all
 // eight in one vector (readLinesSse() and mixLinesRun() at twice the width)
 // and a run goes through four passes.
-#define ORVA_AVX2 __attribute__ ((target ("avx2")))
 
 /** Longest run of the 256-bit lines; its scratch stays in the first-level
     cache. */
@@ -905,7 +897,6 @@ ORVA_AVX2 void diffuseRunAvx2 (std::array<mx::DelayLine, 2>& pre, std::array<std
         }
     }
 }
-#undef ORVA_AVX2
 #endif
 } // namespace
 
@@ -967,7 +958,7 @@ void OrvaEngine::gatherLineCoefficients() noexcept
 
 bool OrvaEngine::hasWideVectors() noexcept
 {
-#if ORVA_HAS_AVX2_CLONE
+#if ORVA_HAS_AVX2
     __builtin_cpu_init();
     return __builtin_cpu_supports ("avx2");
 #else
@@ -1094,7 +1085,7 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
                 const float* src[14];
                 for (size_t j = 0; j < 14; ++j)
                     src[j] = farthest[j & 1] + lineCoefs.erAhead[j];
-#if ORVA_HAS_AVX2_CLONE
+#if ORVA_HAS_AVX2
                 if (wide)
                     reflectionsRunAvx2 (src, lineCoefs.erSplat, el, er, c);
                 else
@@ -1112,7 +1103,7 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
             std::fill (er, er + c, 0.0f);
         }
 
-#if ORVA_HAS_AVX2_CLONE
+#if ORVA_HAS_AVX2
         if (wide)
             diffuseRunAvx2 (pre, diffusers, wp0, p, lineCoefs.diffShortest.data(), u, c);
         else
@@ -1125,7 +1116,7 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
         // then filter, mix and write sample by sample. The output stage runs
         // last, over the whole chunk, so that its filters' chains do not
         // lengthen the lines' critical path.
-#if ORVA_HAS_AVX2_CLONE
+#if ORVA_HAS_AVX2
         const auto runMax = wide && modulated ? std::min (ahead, wideRun) : ahead;
 #else
         const auto runMax = ahead;
@@ -1133,7 +1124,7 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
         for (int s0 = 0; s0 < c; s0 += runMax)
         {
             const auto len = std::min (runMax, c - s0);
-#if ORVA_HAS_AVX2_CLONE
+#if ORVA_HAS_AVX2
             if (wide && modulated)
             {
                 linesRunAvx2 (ln, wp, mask, u[0] + s0, u[1] + s0, feed, el + s0, er + s0, len);

@@ -10,9 +10,6 @@
 #include "engine/EngineFixture.h"
 
 #include <algorithm>
-#include <bit>
-#include <cmath>
-#include <cstdint>
 
 namespace
 {
@@ -81,19 +78,9 @@ TEST_P (BufferWrap, WhereTheMemoriesBeginChangesNoSample)
         const auto atStart = render (GetParam(), wide, false);
         const auto nearEnd = render (GetParam(), wide, true);
         ASSERT_EQ (atStart.size(), nearEnd.size());
-        size_t differing = 0, first = atStart.size();
-        for (size_t i = 0; i < atStart.size(); ++i)
-            if (std::bit_cast<uint32_t> (atStart[i]) != std::bit_cast<uint32_t> (nearEnd[i]))
-            {
-                ++differing;
-                first = std::min (first, i);
-            }
-        EXPECT_EQ (differing, 0u) << "first at " << first;
-
-        double level = 0.0;
-        for (auto v : atStart)
-            level = std::max (level, (double) std::abs (v));
-        EXPECT_GT (level, 0.05) << "the program must sound for the comparison to mean anything";
+        const auto difference = enginetest::bitDifference (atStart, nearEnd);
+        EXPECT_EQ (difference.count, 0u) << "first at " << difference.first;
+        EXPECT_GT (enginetest::peak (atStart), 0.05) << "the program must sound for the comparison to mean anything";
     }
 }
 

@@ -6,6 +6,8 @@
 #include "engine/OrvaEngine.h"
 #include "processor/Programs.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -80,6 +82,34 @@ inline double rms (const std::vector<float>& v, size_t from, size_t to)
     for (auto i = from; i < to; ++i)
         sum += (double) v[i] * v[i];
     return std::sqrt (sum / (double) (to - from));
+}
+
+/** Two renders that must agree to the bit: how many samples differ, and
+    the first that does. */
+struct BitDifference
+{
+    size_t count = 0;
+    size_t first = 0;
+};
+
+inline BitDifference bitDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    BitDifference d { 0, a.size() };
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (std::bit_cast<uint32_t> (a[i]) != std::bit_cast<uint32_t> (b[i]))
+        {
+            if (d.count++ == 0)
+                d.first = i;
+        }
+    return d;
+}
+
+inline double peak (const std::vector<float>& v)
+{
+    double level = 0.0;
+    for (auto x : v)
+        level = std::max (level, (double) std::abs (x));
+    return level;
 }
 
 } // namespace enginetest

@@ -9,9 +9,6 @@
 #include "engine/EngineFixture.h"
 
 #include <algorithm>
-#include <bit>
-#include <cmath>
-#include <cstdint>
 
 namespace
 {
@@ -55,19 +52,9 @@ TEST_P (WideVectors, EveryProgramSoundsTheSameToTheBitOnBothPaths)
         const auto narrow = render (GetParam(), false, fs);
         const auto wide = render (GetParam(), true, fs);
         ASSERT_EQ (narrow.size(), wide.size());
-        size_t differing = 0, first = narrow.size();
-        for (size_t i = 0; i < narrow.size(); ++i)
-            if (std::bit_cast<uint32_t> (narrow[i]) != std::bit_cast<uint32_t> (wide[i]))
-            {
-                ++differing;
-                first = std::min (first, i);
-            }
-        EXPECT_EQ (differing, 0u) << "first at " << first;
-
-        double level = 0.0;
-        for (auto v : wide)
-            level = std::max (level, (double) std::abs (v));
-        EXPECT_GT (level, 0.05) << "the program must sound for the comparison to mean anything";
+        const auto difference = enginetest::bitDifference (narrow, wide);
+        EXPECT_EQ (difference.count, 0u) << "first at " << difference.first;
+        EXPECT_GT (enginetest::peak (wide), 0.05) << "the program must sound for the comparison to mean anything";
     }
 }
 
