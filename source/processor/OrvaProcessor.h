@@ -133,6 +133,19 @@ public:
     LevelMemo inMemo, outMemo;
     float mixMemo = -1.0f, mixDry = 1.0f, mixWet = 0.0f;
 
+    // The engine's controls as the last block start read them: a block that
+    // finds them all where they were skips gathering and applying them.
+    struct ControlBits
+    {
+        std::array<uint32_t, 9> values {};
+        int program = -1;
+        bool operator== (const ControlBits&) const = default;
+    };
+    ControlBits readControls() const noexcept;
+    orva::Params gather (const ControlBits& controls) const noexcept;
+    ControlBits appliedControls;
+    bool controlsApplied = false;
+
     std::atomic<float>* rawProgram = nullptr;
     std::atomic<float>* rawPredelay = nullptr;
     std::atomic<float>* rawDecay = nullptr;

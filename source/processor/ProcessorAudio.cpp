@@ -2,6 +2,7 @@
 
 #include "engine/InputStage.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -39,19 +40,33 @@ void mixInto (float* __restrict dry, const float* __restrict wet, float cd, floa
 }
 } // namespace
 
+OrvaProcessor::ControlBits OrvaProcessor::readControls() const noexcept
+{
+    const auto bits = [] (const std::atomic<float>* v) { return std::bit_cast<uint32_t> (v->load()); };
+    return { { bits (rawPredelay), bits (rawDecay), bits (rawLow), bits (rawHigh), bits (rawEchoside), bits (rawPredelayB),
+               bits (rawDecayB), bits (rawLowB), bits (rawHighB) },
+             audioProgram.load() };
+}
+
 orva::Params OrvaProcessor::gather() const
 {
+    return gather (readControls());
+}
+
+orva::Params OrvaProcessor::gather (const ControlBits& c) const noexcept
+{
+    const auto value = [&c] (size_t k) { return std::bit_cast<float> (c.values[k]); };
     orva::Params p;
-    p.program = orva::clampProgram (audioProgram.load());
-    p.predelay = rawPredelay->load();
-    p.decay = rawDecay->load();
-    p.low = (int) rawLow->load();
-    p.high = (int) rawHigh->load();
-    p.echoside = rawEchoside->load() > 0.5f ? 1 : 0;
-    p.predelayB = rawPredelayB->load();
-    p.decayB = rawDecayB->load();
-    p.lowB = (int) rawLowB->load();
-    p.highB = (int) rawHighB->load();
+    p.program = orva::clampProgram (c.program);
+    p.predelay = value (0);
+    p.decay = value (1);
+    p.low = (int) value (2);
+    p.high = (int) value (3);
+    p.echoside = value (4) > 0.5f ? 1 : 0;
+    p.predelayB = value (5);
+    p.decayB = value (6);
+    p.lowB = (int) value (7);
+    p.highB = (int) value (8);
 
     const auto& row = orva::kPrograms[p.program];
 
@@ -76,6 +91,7 @@ void OrvaProcessor::prepareToPlay (double rate, int maxBlock)
     dsp.setProgram (p);
     dsp.setupReverb();
     dsp.update (p);
+    controlsApplied = false;
 
     wet.setSize (2, std::max (0, maxBlock));
 
@@ -130,8 +146,13 @@ void OrvaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     if (clearRequest.load (std::memory_order_relaxed) && clearRequest.exchange (false))
         dsp.clear();
 
+    // The same controls as at the last block start give the same settings,
+    // which the engine already has.
+    if (const auto controls = readControls(); ! controlsApplied || ! (controls == appliedControls))
     {
-        const auto p = gather();
+        appliedControls = controls;
+        controlsApplied = true;
+        const auto p = gather (controls);
         if (p.program != dsp.params.program && ! switchPending)
             switchPending = true;
         dsp.update (p); // the old program runs on with the new values until the switch
@@ -234,6 +255,7 @@ void OrvaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
                 dsp.setupReverb();
                 dsp.update (p);
                 dsp.clear();
+                controlsApplied = false; // read again in the next block
                 std::fill (wetL + i, wetL + n, 0.0f);
                 std::fill (wetR + i, wetR + n, 0.0f);
                 break;
