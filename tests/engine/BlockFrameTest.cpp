@@ -9,6 +9,7 @@
 
 #include <bit>
 #include <cmath>
+#include <functional>
 
 using frametest::Unit;
 using frametest::constant;
@@ -193,6 +194,45 @@ TEST (BlockFrame, ProgramSwitchFadesOutSilencesTheRestAndFadesIn)
     const auto steady = in.back();
     for (size_t i = 40; i < 1200; ++i)
         ASSERT_NEAR (in[i], steady * std::min (1.0, (double) (i + 1) / 960.0), 2e-3 * steady) << i;
+}
+
+TEST (BlockFrame, EachControlMovedAloneReachesTheEngineInTheNextBlock)
+{
+    // A block whose controls all stand where they stood skips applying
+    // them; each one moved on its own must still count as a move.
+    Unit u (48000.0, 64);
+    u.program (6); // ECHO: every control, the B side included, is its own
+    u.prepare();
+    u.settle();
+    const auto& p = u.proc.dsp.params;
+    const struct
+    {
+        const char* id;
+        float value;
+        std::function<float()> seen;
+    } cases[] = {
+        { "predelay", 333.0f, [&] { return p.predelay; } },
+        { "decay", 1.7f, [&] { return p.decay; } },
+        { "low", -5.0f, [&] { return (float) p.low; } },
+        { "high", -8.0f, [&] { return (float) p.high; } },
+        { "predelayB", 77.0f, [&] { return p.predelayB; } },
+        { "decayB", 6.1f, [&] { return p.decayB; } },
+        { "lowB", 4.0f, [&] { return (float) p.lowB; } },
+        { "highB", -6.0f, [&] { return (float) p.highB; } },
+        { "echoside", 1.0f, [&] { return (float) p.echoside; } },
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_NE (c.seen(), c.value) << c.id;
+        u.proc.setParam (c.id, c.value);
+        u.run (constant (64, 0.0f), constant (64, 0.0f));
+        EXPECT_FLOAT_EQ (c.seen(), c.value) << c.id;
+    }
+
+    // A program chosen on its own starts the switch.
+    u.program (2);
+    u.run (constant (64, 0.0f), constant (64, 0.0f));
+    EXPECT_TRUE (u.proc.switchPending);
 }
 
 TEST (BlockFrame, OverloadFromInputAndFromTheWetPath)
