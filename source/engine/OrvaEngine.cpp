@@ -110,7 +110,7 @@ void OrvaEngine::prepareMemory (float rate)
     {
         auto& m = lineMod[(size_t) k];
         m.seed = 61453u + 131u * (uint32_t) k;
-        m.countdown = 0;
+        lineState.lfoCount[k] = 0;
         m.period = std::max (16, (int) (fs / (0.11f + 0.037f * (float) k)));
     }
 
@@ -220,8 +220,8 @@ void OrvaEngine::clear() noexcept
         for (auto& op : *set)
             op.state = 0.0f;
 
-    for (auto& f : lineFilters)
-        f.dampState = f.crossState = 0.0f;
+    std::fill (std::begin (lineState.dampState), std::end (lineState.dampState), 0.0f);
+    std::fill (std::begin (lineState.crossState), std::end (lineState.crossState), 0.0f);
 }
 
 void OrvaEngine::setupReverb() noexcept

@@ -13,16 +13,28 @@
 namespace orva
 {
 
-/** Damping and two-band decay of one reverb line. The coefficients come from
-    update(), the states belong to the per-sample loop. */
+/** Damping and two-band decay coefficients of one reverb line, from
+    update(). */
 struct LineFilter
 {
     float dampCoef = 0.0f;
-    float dampState = 0.0f;
     float crossCoef = 0.0f;
-    float crossState = 0.0f;
     float gainLow = 0.0f;
     float gainHigh = 0.0f;
+};
+
+/** What the eight reverb lines carry from one block to the next besides
+    their memories, side by side, one lane per line: the damping and
+    crossover filter states and where each line's modulator stands (its
+    value, its step and the samples left in its segment). Laid out as the
+    reverb's loops hold it, so a block takes it and gives it back whole. */
+struct LineState
+{
+    alignas (32) float dampState[8] {};
+    alignas (32) float crossState[8] {};
+    alignas (32) float lfoValue[8] {};
+    alignas (32) float lfoStep[8] {};
+    alignas (32) int lfoCount[8] {};
 };
 
 /** All signal state of the unit. Owned by the processor, touched only by the
@@ -111,9 +123,10 @@ public:
     std::array<mx::OnePole, 2> tone;
     std::array<float, 2> lowGain {};
     std::array<LineFilter, 8> lineFilters;
+    LineState lineState;
 
     // Modulators
-    std::array<mx::RandomLfo, 8> lineMod;
+    std::array<mx::RandomLfo, 8> lineMod; // seeds, targets and periods; where they stand is in lineState
     std::array<mx::RandomLfo, 5> voiceMod;
 
     /** The wet output stage (trim, output low-pass, limiter), applied by an

@@ -48,12 +48,9 @@ constexpr float orthoScale = 0.35355338f; // 1/sqrt(8)
 
 /** The eight reverb lines side by side, one lane per line; every lane does
     exactly the arithmetic of its own line. */
-struct Lanes
+struct Lanes : LineState
 {
     const OrvaEngine::LineCoefficients* c; // what changes only with the settings
-    alignas (16) float dampState[8], crossState[8];
-    alignas (16) float lfoValue[8], lfoStep[8];
-    alignas (16) int lfoCount[8];
     float* data[8];
     mx::RandomLfo* mods;
     float depth;
@@ -798,13 +795,13 @@ ORVA_AVX2 void reflectionsRunAvx2 (const float* const* src, const float (*splat)
 
 /** One channel's pre-delay read and four diffusers over a run in a single
     pass, eight samples at a time, each value kept in a register from one
-    stage to the next. Only for a run that no stage's buffer wraps in and
-    that is no longer than the shortest diffuser (so that it reads only
-    what earlier runs wrote); the read must be past its clamped points
-    (at least two samples back). Returns false, having done nothing, when a
-    diffuser's buffer would wrap. The arithmetic is that of tapFracRun()
-    and allpassRun(). */
-ORVA_AVX2 bool diffuseChannelAvx2 (const float* point, float t, std::array<mx::Allpass, 4>& chain, float* out, int count) noexcept
+    stage to the next. For a run no longer than the shortest diffuser (so
+    that it reads only what earlier runs wrote) whose pre-delay points do
+    not wrap; the read must be past its clamped points (at least two
+    samples back). The pass stops where a diffuser's buffer ends and
+    returns how many samples it did (at least one): the caller goes on from
+    there. The arithmetic is that of tapFracRun() and allpassRun(). */
+ORVA_AVX2 int diffuseChannelAvx2 (const float* point, float t, std::array<mx::Allpass, 4>& chain, float* out, int count) noexcept
 {
     const float* src[4];
     float* dst[4];
@@ -812,8 +809,7 @@ ORVA_AVX2 bool diffuseChannelAvx2 (const float* point, float t, std::array<mx::A
     {
         auto& ap = chain[j];
         const auto from = (ap.writePos - (int) ap.delay) & ap.mask;
-        if (std::max (from, ap.writePos) + count > ap.mask + 1)
-            return false;
+        count = std::min (count, ap.mask + 1 - std::max (from, ap.writePos));
         src[j] = ap.buffer.data() + from;
         dst[j] = ap.buffer.data() + ap.writePos;
     }
@@ -853,11 +849,12 @@ ORVA_AVX2 bool diffuseChannelAvx2 (const float* point, float t, std::array<mx::A
     }
     for (auto& ap : chain)
         ap.writePos = (ap.writePos + count) & ap.mask;
-    return true;
+    return count;
 }
 
-/** One channel's pre-delay read and diffusers over a run that wraps one of
-    their buffers, stage by stage (the arithmetic of diffuseChannelAvx2()). */
+/** One channel's pre-delay read and diffusers over a run whose pre-delay
+    points wrap (or a pre-delay under two samples), stage by stage (the
+    arithmetic of diffuseChannelAvx2()). */
 [[gnu::noinline]] ORVA_AVX2 void diffuseChannelPieces (mx::DelayLine& line, std::array<mx::Allpass, 4>& chain, int wp, float p, float* out,
                                                       int len) noexcept
 {
@@ -866,10 +863,11 @@ ORVA_AVX2 bool diffuseChannelAvx2 (const float* point, float t, std::array<mx::A
         allpassRun (ap, out, len);
 }
 
-/** diffuseRun() for processors with AVX2: runs that fit diffuseChannelAvx2()
-    go through it, the others through diffuseRun()'s stages compiled here,
-    eight samples at a time. Each sample's arithmetic is unchanged.
-    `shortest` is each channel's shortest diffuser delay. */
+/** diffuseRun() for processors with AVX2: through diffuseChannelAvx2(),
+    piece by piece where a diffuser's buffer ends; only the few samples
+    whose pre-delay points wrap go through diffuseRun()'s stages compiled
+    here. Each sample's arithmetic is unchanged. `shortest` is each
+    channel's shortest diffuser delay. */
 ORVA_AVX2 void diffuseRunAvx2 (std::array<mx::DelayLine, 2>& pre, std::array<std::array<mx::Allpass, 4>, 2>& diffusers, const int* wp0, float p,
                                const int* shortest, float (*u)[256], int c) noexcept
 {
@@ -881,17 +879,18 @@ ORVA_AVX2 void diffuseRunAvx2 (std::array<mx::DelayLine, 2>& pre, std::array<std
         auto& chain = diffusers[ch];
         const auto run = std::max (1, std::min (c, shortest[ch]));
 
+        const auto size = line.mask + 1;
         for (int done = 0; done < c;)
         {
-            const auto len = std::min (run, c - done);
+            auto len = std::min (run, c - done);
             // Sample i's four points, newest first: delays w - 1 .. w + 2
             // after its own write. The oldest starts three before the
-            // newest; if its stream and the three after it stay inside the
-            // buffer, none of the four wraps.
+            // newest; the run is cut where that stream's last point would
+            // pass the end of the buffer, so that none of the four wraps.
             const auto oldest = (wp0[ch] + done + 1 - (w + 2)) & line.mask;
-            const bool fits = w >= 2 && oldest + 3 + len <= line.mask + 1
-                              && diffuseChannelAvx2 (line.buffer.data() + oldest, t, chain, u[ch] + done, len);
-            if (! fits)
+            if (w >= 2 && oldest + 3 < size)
+                len = diffuseChannelAvx2 (line.buffer.data() + oldest, t, chain, u[ch] + done, std::min (len, size - 3 - oldest));
+            else
                 diffuseChannelPieces (line, chain, wp0[ch] + done, p, u[ch] + done, len);
             done += len;
         }
@@ -1027,17 +1026,10 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
     const bool hasEr = erLevel > 0.0f;
 
     Lanes ln;
+    static_cast<LineState&> (ln) = lineState;
     ln.c = &lineCoefs;
     for (size_t k = 0; k < 8; ++k)
-    {
-        const auto& f = lineFilters[k];
-        ln.dampState[k] = f.dampState;
-        ln.crossState[k] = f.crossState;
-        ln.lfoValue[k] = lineMod[k].value;
-        ln.lfoStep[k] = lineMod[k].step;
-        ln.lfoCount[k] = lineMod[k].countdown;
         ln.data[k] = lines[k].buffer.data();
-    }
     ln.mods = lineMod.data();
     ln.depth = modDepth;
 
@@ -1148,18 +1140,9 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
     }
 
     stage.finish();
-    for (size_t k = 0; k < 8; ++k)
-    {
-        lineFilters[k].dampState = ln.dampState[k];
-        lineFilters[k].crossState = ln.crossState[k];
-        lines[k].writePos = wp;
-        if (modulated)
-        {
-            lineMod[k].value = ln.lfoValue[k];
-            lineMod[k].step = ln.lfoStep[k];
-            lineMod[k].countdown = ln.lfoCount[k];
-        }
-    }
+    lineState = ln;
+    for (auto& line : lines)
+        line.writePos = wp;
 }
 
 } // namespace orva

@@ -99,11 +99,13 @@ struct PlainReverb
             {
                 const auto w = e.lineMod[k].process();
                 const auto v = e.lines[k].tapFrac ((float) e.lineLen[k] - e.modDepth - w * e.modDepth);
-                auto& f = e.lineFilters[k];
-                const auto lp = v + f.dampCoef * (f.dampState - v);
-                f.dampState = lp;
-                const auto lo = lp + f.crossCoef * (f.crossState - lp);
-                f.crossState = lo;
+                const auto& f = e.lineFilters[k];
+                auto& damp = e.lineState.dampState[k];
+                auto& cross = e.lineState.crossState[k];
+                const auto lp = v + f.dampCoef * (damp - v);
+                damp = lp;
+                const auto lo = lp + f.crossCoef * (cross - lp);
+                cross = lo;
                 o[k] = (lp - lo) * f.gainHigh + lo * f.gainLow;
             }
             for (size_t k = 0; k < 8; ++k)

@@ -235,7 +235,8 @@ TEST (SoakDecay, NoDenormalsInOutputOrEngineAfterALongDecay)
         for (const auto& f : e.echoHigh) scan ({ f.state });
         for (const auto& f : e.echoLow) scan ({ f.state });
         for (const auto& f : e.tone) scan ({ f.state });
-        for (const auto& f : e.lineFilters) scan ({ f.dampState, f.crossState });
+        scan ({ std::begin (e.lineState.dampState), std::end (e.lineState.dampState) });
+        scan ({ std::begin (e.lineState.crossState), std::end (e.lineState.crossState) });
         EXPECT_EQ (denormals, 0);
     }
 }
