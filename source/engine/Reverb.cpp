@@ -800,8 +800,11 @@ ORVA_AVX2 void reflectionsRunAvx2 (const float* const* src, const float (*splat)
     not wrap; the read must be past its clamped points (at least two
     samples back). The pass stops where a diffuser's buffer ends and
     returns how many samples it did (at least one): the caller goes on from
-    there. The arithmetic is that of tapFracRun() and allpassRun(). */
-ORVA_AVX2 int diffuseChannelAvx2 (const float* point, float t, std::array<mx::Allpass, 4>& chain, float* out, int count) noexcept
+    there. The arithmetic is that of tapFracRun() and allpassRun().
+    `point` is the oldest point's stream; with `oneBack` (a pre-delay under
+    two samples) the newest point is clamped to one sample back, as the
+    cubic read clamps it, and read from the same stream as the next one. */
+ORVA_AVX2 int diffuseChannelAvx2 (const float* point, bool oneBack, float t, std::array<mx::Allpass, 4>& chain, float* out, int count) noexcept
 {
     const float* src[4];
     float* dst[4];
@@ -815,7 +818,7 @@ ORVA_AVX2 int diffuseChannelAvx2 (const float* point, float t, std::array<mx::Al
     }
     const float g[4] = { chain[0].gain, chain[1].gain, chain[2].gain, chain[3].gain };
     // Sample i's four points, newest first, start at point + 3 .. point.
-    const float* p0 = point + 3;
+    const float* p0 = point + (oneBack ? 2 : 3);
     const float* p1 = point + 2;
     const float* p2 = point + 1;
     const float* p3 = point;
@@ -853,8 +856,7 @@ ORVA_AVX2 int diffuseChannelAvx2 (const float* point, float t, std::array<mx::Al
 }
 
 /** One channel's pre-delay read and diffusers over a run whose pre-delay
-    points wrap (or a pre-delay under two samples), stage by stage (the
-    arithmetic of diffuseChannelAvx2()). */
+    points wrap, stage by stage (the arithmetic of diffuseChannelAvx2()). */
 [[gnu::noinline]] ORVA_AVX2 void diffuseChannelPieces (mx::DelayLine& line, std::array<mx::Allpass, 4>& chain, int wp, float p, float* out,
                                                       int len) noexcept
 {
@@ -884,12 +886,13 @@ ORVA_AVX2 void diffuseRunAvx2 (std::array<mx::DelayLine, 2>& pre, std::array<std
         {
             auto len = std::min (run, c - done);
             // Sample i's four points, newest first: delays w - 1 .. w + 2
-            // after its own write. The oldest starts three before the
-            // newest; the run is cut where that stream's last point would
-            // pass the end of the buffer, so that none of the four wraps.
+            // after its own write (the newest at least one back). The oldest
+            // starts three before the newest; the run is cut where the
+            // newest stream would pass the end of the buffer, so that none
+            // of the four wraps.
             const auto oldest = (wp0[ch] + done + 1 - (w + 2)) & line.mask;
-            if (w >= 2 && oldest + 3 < size)
-                len = diffuseChannelAvx2 (line.buffer.data() + oldest, t, chain, u[ch] + done, std::min (len, size - 3 - oldest));
+            if (oldest + 3 < size)
+                len = diffuseChannelAvx2 (line.buffer.data() + oldest, w < 2, t, chain, u[ch] + done, std::min (len, size - 3 - oldest));
             else
                 diffuseChannelPieces (line, chain, wp0[ch] + done, p, u[ch] + done, len);
             done += len;
