@@ -1,5 +1,8 @@
 #include "engine/BiquadSteps.h"
 
+#include <algorithm>
+#include <array>
+
 
 namespace orva
 {
@@ -51,15 +54,37 @@ void BiquadSteps::makeFor (const mx::Biquad& f) noexcept
     }
 }
 
+void PairTables::makeFor (BiquadSteps& left, const mx::Biquad& fl, BiquadSteps& right, const mx::Biquad& fr) noexcept
+{
+    if (! left.madeFor (fl))
+        left.makeFor (fl);
+    if (! right.madeFor (fr))
+        right.makeFor (fr);
+
+    // The rows in the order PairSteps takes them.
+    const auto tablesOf = [] (const BiquadSteps& s) {
+        return std::array<const float*, 12> { s.outFromZ1, s.outFromZ2, s.outFromX[0], s.outFromX[1], s.outFromX[2], s.outFromX[3],
+                                              s.stateFromZ1, s.stateFromZ2, s.stateFromX[0], s.stateFromX[1], s.stateFromX[2], s.stateFromX[3] };
+    };
+    const auto low = tablesOf (left), high = tablesOf (right);
+    for (size_t k = 0; k < 12; ++k)
+    {
+        std::copy (low[k], low[k] + 4, rows[k]);
+        std::copy (high[k], high[k] + 4, rows[k] + 4);
+    }
+    madeFrom = coefficientsOf (fl, fr);
+    made = true;
+}
+
 #if ORVA_HAS_AVX2
 namespace
 {
 /** Whole steps of two filters, both at the start of a step. n is a
     multiple of four. */
-ORVA_AVX2 void stepsPairAvx2 (const BiquadSteps& a, mx::Biquad& fa, const BiquadSteps& b, mx::Biquad& fb, const float* inL,
-                                   const float* inR, float* outL, float* outR, int n) noexcept
+ORVA_AVX2 void stepsPairAvx2 (const PairTables& pair, mx::Biquad& fa, mx::Biquad& fb, const float* inL, const float* inR, float* outL,
+                              float* outR, int n) noexcept
 {
-    const PairSteps steps (a, b);
+    const PairSteps steps (pair);
     auto z = steps.state (fa, fb);
     for (int i = 0; i < n; i += 4)
     {
@@ -73,19 +98,27 @@ ORVA_AVX2 void stepsPairAvx2 (const BiquadSteps& a, mx::Biquad& fa, const Biquad
 } // namespace
 #endif
 
-void BiquadSteps::runPair (BiquadSteps& left, mx::Biquad& fl, BiquadSteps& right, mx::Biquad& fr, const float* inL, const float* inR,
-                           float* outL, float* outR, int n, bool wide) noexcept
+void BiquadSteps::runPair (PairTables& pair, BiquadSteps& left, mx::Biquad& fl, BiquadSteps& right, mx::Biquad& fr, const float* inL,
+                           const float* inR, float* outL, float* outR, int n, bool wide) noexcept
 {
 #if ORVA_HAS_AVX2
-    if (wide && n >= 4
-        && splitPair (
-            left, fl, right, fr, n,
-            [&] (int from, int count) {
-                left.run (fl, inL + from, outL + from, count);
-                right.run (fr, inR + from, outR + from, count);
-            },
-            [&] (int from, int count) { stepsPairAvx2 (left, fl, right, fr, inL + from, inR + from, outL + from, outR + from, count); }))
-        return;
+    if (wide && n >= 4)
+    {
+        // Usually the run is whole steps from the start of one.
+        if ((left.phase | right.phase | (n & 3)) == 0 && pair.madeFor (fl, fr))
+        {
+            stepsPairAvx2 (pair, fl, fr, inL, inR, outL, outR, n);
+            return;
+        }
+        if (splitPair (
+                pair, left, fl, right, fr, n,
+                [&] (int from, int count) {
+                    left.run (fl, inL + from, outL + from, count);
+                    right.run (fr, inR + from, outR + from, count);
+                },
+                [&] (int from, int count) { stepsPairAvx2 (pair, fl, fr, inL + from, inR + from, outL + from, outR + from, count); }))
+            return;
+    }
 #endif
     left.run (fl, inL, outL, n);
     right.run (fr, inR, outR, n);

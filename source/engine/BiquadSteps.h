@@ -4,6 +4,7 @@
 #include "engine/InputStage.h" // ORVA_HAS_SSE2, ORVA_HAS_AVX2
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstddef>
@@ -11,6 +12,8 @@
 
 namespace orva
 {
+
+struct PairTables;
 
 /** A biquad advanced four samples per step. The four outputs and the next
     state of a step are fixed linear combinations of the state and the four
@@ -61,40 +64,65 @@ struct BiquadSteps
     /** The two channels' filters over the same n samples. With wide set
         (the processor has AVX2) both run in one 256-bit vector, to the bit
         as run() would give them. */
-    static void runPair (BiquadSteps& left, mx::Biquad& fl, BiquadSteps& right, mx::Biquad& fr, const float* inL, const float* inR,
-                         float* outL, float* outR, int n, bool wide) noexcept;
+    static void runPair (PairTables& pair, BiquadSteps& left, mx::Biquad& fl, BiquadSteps& right, mx::Biquad& fr, const float* inL,
+                         const float* inR, float* outL, float* outR, int n, bool wide) noexcept;
 
     /** How a run of n samples of two filters at the same point of their
         steps splits for a pass that does whole steps of both at once: the
         step in progress, then whole steps, then the next step begun.
         partial (from, count) runs the pieces that are not whole steps,
-        whole (from, count) the whole steps, with both filters' tables made.
+        whole (from, count) the whole steps, with the pair's tables made.
         Returns false, having done nothing, where the filters are at
         different points (then the caller runs them one by one). */
     template <typename Partial, typename Whole>
-    static bool splitPair (BiquadSteps& left, const mx::Biquad& fl, BiquadSteps& right, const mx::Biquad& fr, int n, Partial&& partial,
-                           Whole&& whole) noexcept
-    {
-        if (left.phase != right.phase)
-            return false;
-        int i = left.phase > 0 ? std::min (4 - left.phase, n) : 0;
-        if (i > 0)
-            partial (0, i);
-        const auto steps = (n - i) & ~3;
-        if (steps > 0)
-        {
-            if (! left.madeFor (fl))
-                left.makeFor (fl);
-            if (! right.madeFor (fr))
-                right.makeFor (fr);
-            whole (i, steps);
-            i += steps;
-        }
-        if (i < n)
-            partial (i, n - i);
-        return true;
-    }
+    static bool splitPair (PairTables& pair, BiquadSteps& left, const mx::Biquad& fl, BiquadSteps& right, const mx::Biquad& fr, int n,
+                           Partial&& partial, Whole&& whole) noexcept;
 };
+
+/** Two filters' step tables side by side, the left filter's in the low
+    half of each row and the right one's in the high half: what the 256-bit
+    pass over both channels reads. Kept between blocks and made again, with
+    the two filters' own tables, when either filter's coefficients differ
+    from those it was made for. */
+struct PairTables
+{
+    alignas (32) float rows[12][8] {};
+    std::array<uint32_t, 10> madeFrom {}; // both filters' coefficients, as bits
+    bool made = false;
+
+    static std::array<uint32_t, 10> coefficientsOf (const mx::Biquad& fl, const mx::Biquad& fr) noexcept
+    {
+        const auto bits = [] (float v) { return std::bit_cast<uint32_t> (v); };
+        return { bits (fl.b0), bits (fl.b1), bits (fl.b2), bits (fl.a1), bits (fl.a2),
+                 bits (fr.b0), bits (fr.b1), bits (fr.b2), bits (fr.a1), bits (fr.a2) };
+    }
+
+    bool madeFor (const mx::Biquad& fl, const mx::Biquad& fr) const noexcept { return made && coefficientsOf (fl, fr) == madeFrom; }
+
+    void makeFor (BiquadSteps& left, const mx::Biquad& fl, BiquadSteps& right, const mx::Biquad& fr) noexcept;
+};
+
+template <typename Partial, typename Whole>
+bool BiquadSteps::splitPair (PairTables& pair, BiquadSteps& left, const mx::Biquad& fl, BiquadSteps& right, const mx::Biquad& fr, int n,
+                             Partial&& partial, Whole&& whole) noexcept
+{
+    if (left.phase != right.phase)
+        return false;
+    int i = left.phase > 0 ? std::min (4 - left.phase, n) : 0;
+    if (i > 0)
+        partial (0, i);
+    const auto steps = (n - i) & ~3;
+    if (steps > 0)
+    {
+        if (! pair.madeFor (fl, fr))
+            pair.makeFor (left, fl, right, fr);
+        whole (i, steps);
+        i += steps;
+    }
+    if (i < n)
+        partial (i, n - i);
+    return true;
+}
 
 #if ORVA_HAS_SSE2
 namespace detail
@@ -149,20 +177,13 @@ struct PairSteps
 {
     __m256 oz1, oz2, ox0, ox1, ox2, ox3, sz1, sz2, sx0, sx1, sx2, sx3;
 
-    ORVA_AVX2 static __m256 both (const float* low, const float* high) noexcept
+    ORVA_AVX2 explicit PairSteps (const PairTables& t) noexcept
+        : oz1 (row (t, 0)), oz2 (row (t, 1)), ox0 (row (t, 2)), ox1 (row (t, 3)), ox2 (row (t, 4)), ox3 (row (t, 5)),
+          sz1 (row (t, 6)), sz2 (row (t, 7)), sx0 (row (t, 8)), sx1 (row (t, 9)), sx2 (row (t, 10)), sx3 (row (t, 11))
     {
-        return _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_load_ps (low)), _mm_load_ps (high), 1);
     }
 
-    ORVA_AVX2 PairSteps (const BiquadSteps& a, const BiquadSteps& b) noexcept
-        : oz1 (both (a.outFromZ1, b.outFromZ1)), oz2 (both (a.outFromZ2, b.outFromZ2)),
-          ox0 (both (a.outFromX[0], b.outFromX[0])), ox1 (both (a.outFromX[1], b.outFromX[1])),
-          ox2 (both (a.outFromX[2], b.outFromX[2])), ox3 (both (a.outFromX[3], b.outFromX[3])),
-          sz1 (both (a.stateFromZ1, b.stateFromZ1)), sz2 (both (a.stateFromZ2, b.stateFromZ2)),
-          sx0 (both (a.stateFromX[0], b.stateFromX[0])), sx1 (both (a.stateFromX[1], b.stateFromX[1])),
-          sx2 (both (a.stateFromX[2], b.stateFromX[2])), sx3 (both (a.stateFromX[3], b.stateFromX[3]))
-    {
-    }
+    ORVA_AVX2 static __m256 row (const PairTables& t, size_t k) noexcept { return _mm256_load_ps (t.rows[k]); }
 
     ORVA_AVX2 static __m256 state (const mx::Biquad& fa, const mx::Biquad& fb) noexcept
     {

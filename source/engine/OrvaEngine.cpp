@@ -373,7 +373,7 @@ namespace
     four. Returns whether any sample passed 0.98. */
 ORVA_AVX2 bool outputStepsAvx2 (OrvaEngine& e, float trim, const float* l, const float* r, float* outL, float* outR, int n) noexcept
 {
-    const PairSteps steps (e.outSteps[0], e.outSteps[1]);
+    const PairSteps steps (e.outPair);
     auto z = PairSteps::state (e.outFilter[0], e.outFilter[1]);
     const auto gain = _mm256_set1_ps (trim);
     const auto signMask = _mm256_set1_ps (-0.0f);
@@ -421,7 +421,7 @@ void OrvaEngine::OutputStage::run (float* outL, float* outR, float* l, float* r,
             fromL[i] *= trim;
             fromR[i] *= trim;
         }
-        BiquadSteps::runPair (engine.outSteps[0], engine.outFilter[0], engine.outSteps[1], engine.outFilter[1], fromL, fromR, fromL, fromR,
+        BiquadSteps::runPair (engine.outPair, engine.outSteps[0], engine.outFilter[0], engine.outSteps[1], engine.outFilter[1], fromL, fromR, fromL, fromR,
                               count, wide);
         const auto overL = limitRun (fromL, toL, count);
         const auto overR = limitRun (fromR, toR, count);
@@ -429,10 +429,18 @@ void OrvaEngine::OutputStage::run (float* outL, float* outR, float* l, float* r,
     };
 
 #if ORVA_HAS_AVX2
-    // Whole steps of both channels in one pass, the rest stage by stage.
+    // Usually the run is whole steps from the start of one: all of it in one
+    // pass. Otherwise whole steps of both channels in one pass, the rest
+    // stage by stage.
+    auto& e = engine;
+    if (e.wideVectors && (e.outSteps[0].phase | e.outSteps[1].phase | (n & 3)) == 0 && n > 0 && e.outPair.madeFor (e.outFilter[0], e.outFilter[1]))
+    {
+        over = outputStepsAvx2 (e, trim, l, r, outL, outR, n) || over;
+        return;
+    }
     if (engine.wideVectors && n >= 4
         && BiquadSteps::splitPair (
-            engine.outSteps[0], engine.outFilter[0], engine.outSteps[1], engine.outFilter[1], n,
+            engine.outPair, engine.outSteps[0], engine.outFilter[0], engine.outSteps[1], engine.outFilter[1], n,
             [&] (int from, int count) { separately (outL + from, outR + from, l + from, r + from, count, false); },
             [&] (int from, int count) { over = outputStepsAvx2 (engine, trim, l + from, r + from, outL + from, outR + from, count) || over; }))
         return;

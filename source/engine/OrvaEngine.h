@@ -118,6 +118,7 @@ public:
     std::array<mx::Biquad, 2> outFilter;
     std::array<BiquadSteps, 2> inSteps;  // the two low-passes four samples a step
     std::array<BiquadSteps, 2> outSteps;
+    PairTables inPair, outPair;          // and both channels' at once
     std::array<mx::OnePole, 2> echoHigh;
     std::array<mx::OnePole, 2> echoLow;
     std::array<mx::OnePole, 2> tone;
@@ -151,7 +152,7 @@ public:
     /** The input low-pass of both channels over a run of samples. */
     void filterInput (const float* inL, const float* inR, float* a0, float* a1, int n) noexcept
     {
-        BiquadSteps::runPair (inSteps[0], inFilter[0], inSteps[1], inFilter[1], inL, inR, a0, a1, n, wideVectors);
+        BiquadSteps::runPair (inPair, inSteps[0], inFilter[0], inSteps[1], inFilter[1], inL, inR, a0, a1, n, wideVectors);
     }
 
 private:
