@@ -797,13 +797,12 @@ ORVA_AVX2 void reflectionsRunAvx2 (const float* const* src, const float (*splat)
     pass, eight samples at a time, each value kept in a register from one
     stage to the next. For a run no longer than the shortest diffuser (so
     that it reads only what earlier runs wrote) whose pre-delay points do
-    not wrap; the read must be past its clamped points (at least two
-    samples back). The pass stops where a diffuser's buffer ends and
-    returns how many samples it did (at least one): the caller goes on from
-    there. The arithmetic is that of tapFracRun() and allpassRun().
-    `point` is the oldest point's stream; with `oneBack` (a pre-delay under
-    two samples) the newest point is clamped to one sample back, as the
-    cubic read clamps it, and read from the same stream as the next one. */
+    not wrap. The pass stops where a diffuser's buffer ends and returns how
+    many samples it did (at least one): the caller goes on from there. The
+    arithmetic is that of tapFracRun() and allpassRun(). `point` is the
+    oldest point's stream; with `oneBack` (a pre-delay under two samples)
+    the newest point is clamped to one sample back, as the cubic read
+    clamps it, and read from the same stream as the next one. */
 ORVA_AVX2 int diffuseChannelAvx2 (const float* point, bool oneBack, float t, std::array<mx::Allpass, 4>& chain, float* out, int count) noexcept
 {
     const float* src[4];

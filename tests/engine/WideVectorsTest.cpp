@@ -12,12 +12,14 @@
 
 namespace
 {
-std::vector<float> render (int program, bool wide, float fs)
+std::vector<float> render (int program, bool wide, float fs, float predelayMs = -1.0f)
 {
     orva::OrvaEngine e;
     auto p = enginetest::paramsFor (program);
     if (program == 10)
         p.decay = 0.5f; // FREEZE holding and adding: at its load value it rings out silent
+    if (predelayMs >= 0.0f)
+        p.predelay = predelayMs;
     enginetest::prepare (e, fs, p);
     e.ready = true;
     e.wideVectors = wide;
@@ -59,4 +61,25 @@ TEST_P (WideVectors, EveryProgramSoundsTheSameToTheBitOnBothPaths)
 }
 
 INSTANTIATE_TEST_SUITE_P (Engine, WideVectors, ::testing::Range (0, 18));
+
+// Under two samples the cubic read clamps its newest point to one sample
+// back; in between whole samples that point counts, so a fractional
+// pre-delay there tells the two paths' clamping apart.
+TEST (WideVectorsPreDelay, UnderTwoSamplesSoundsTheSameToTheBitOnBothPaths)
+{
+    if (! orva::OrvaEngine::hasWideVectors())
+        GTEST_SKIP() << "this processor has no AVX2";
+
+    constexpr float fs = 48000.0f;
+    for (const float samples : { 1.0f, 1.37f, 1.999f, 2.5f })
+    {
+        SCOPED_TRACE (samples);
+        const auto ms = samples * 1000.0f / fs;
+        const auto narrow = render (12, false, fs, ms); // ROOM B1
+        const auto wide = render (12, true, fs, ms);
+        const auto difference = enginetest::bitDifference (narrow, wide);
+        EXPECT_EQ (difference.count, 0u) << "first at " << difference.first;
+        EXPECT_GT (enginetest::peak (wide), 0.05);
+    }
+}
 } // namespace
