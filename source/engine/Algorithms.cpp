@@ -455,9 +455,13 @@ void OrvaEngine::processMultiTap (const float* inL, const float* inR, float* out
             sumTapsWrapping (b, tapLine.mask, wp0, delay.data(), taps.gainL.data(), taps.gainR.data(), 0.34641019f, sumL, sumR, c);
         }
 
-        allpassPairRun (diffusers[0][0], diffusers[0][2], sumL, c);
+        allpassRun (diffusers[0][0], sumL, c);
+        allpassRun (diffusers[0][2], sumL, c);
         if (diffuseRight)
-            allpassPairRun (diffusers[1][0], diffusers[1][2], sumR, c);
+        {
+            allpassRun (diffusers[1][0], sumR, c);
+            allpassRun (diffusers[1][2], sumR, c);
+        }
         for (int i = 0; i < c; ++i)
         {
             sumL[i] = tone[0].process (sumL[i]);

@@ -111,44 +111,6 @@ ORVA_RUN_INLINE void allpassRun (mx::Allpass& ap, float* x, int count) noexcept
     }
 }
 
-/** Two allpasses in series over `count` samples in place, in one pass:
-    what allpassRun() on a, then on b, gives. Runs of at most the shorter
-    delay read only what earlier runs wrote. */
-ORVA_RUN_INLINE void allpassPairRun (mx::Allpass& a, mx::Allpass& b, float* x, int count) noexcept
-{
-    const auto da = (int) a.delay, db = (int) b.delay;
-    const auto ga = a.gain, gb = b.gain;
-    const auto ma = a.mask, mb = b.mask;
-    auto* ba = a.buffer.data();
-    auto* bb = b.buffer.data();
-    int m = 0;
-    while (m < count)
-    {
-        const auto ra = (a.writePos - da) & ma, wa = a.writePos;
-        const auto rb = (b.writePos - db) & mb, wb = b.writePos;
-        const auto len = std::min ({ count - m, std::min (da, db), ma + 1 - std::max (ra, wa), mb + 1 - std::max (rb, wb) });
-        const float* __restrict srcA = ba + ra;
-        float* __restrict dstA = ba + wa;
-        const float* __restrict srcB = bb + rb;
-        float* __restrict dstB = bb + wb;
-        float* __restrict io = x + m;
-        for (int i = 0; i < len; ++i)
-        {
-            const auto va = srcA[i];
-            const auto w1 = io[i] + ga * va;
-            dstA[i] = w1;
-            const auto y = va - ga * w1;
-            const auto vb = srcB[i];
-            const auto w2 = y + gb * vb;
-            dstB[i] = w2;
-            io[i] = vb - gb * w2;
-        }
-        a.writePos = (wa + len) & ma;
-        b.writePos = (wb + len) & mb;
-        m += len;
-    }
-}
-
 #if ORVA_HAS_SSE2
 /** Four neighbouring samples of a line, oldest first: delays w+2 .. w-1. */
 inline __m128 fourBack (const float* b, int wp, int w, int mask) noexcept
