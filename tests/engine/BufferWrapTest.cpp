@@ -9,7 +9,6 @@
 
 #include "engine/EngineFixture.h"
 
-#include <algorithm>
 
 namespace
 {
@@ -23,12 +22,7 @@ void startNearEnd (Memory& m, int back)
 std::vector<float> render (int program, bool wide, bool nearEnd)
 {
     orva::OrvaEngine e;
-    auto p = enginetest::paramsFor (program);
-    if (program == 10)
-        p.decay = 0.5f; // FREEZE holding and adding: at its load value it rings out silent
-    enginetest::prepare (e, 48000.0f, p);
-    e.ready = true;
-    e.wideVectors = wide;
+    enginetest::prepareSounding (e, program, 48000.0f, wide);
 
     if (nearEnd)
     {
@@ -51,17 +45,8 @@ std::vector<float> render (int program, bool wide, bool nearEnd)
                 startNearEnd (ap, next());
     }
 
-    constexpr int n = 48000; // a second: long enough for the echo to repeat
-    auto l = enginetest::noise (n, 41u, 0.7f);
-    auto r = enginetest::noise (n, 42u, 0.7f);
-    for (int i = 0, b = 0; i < n; ++b)
-    {
-        const auto len = std::min (n - i, 1 + (b * 53) % 200);
-        e.process (l.data() + i, r.data() + i, len);
-        i += len;
-    }
-    l.insert (l.end(), r.begin(), r.end());
-    return l;
+    // A second: long enough for the echo to repeat.
+    return enginetest::renderUneven (e, 48000, 41u, 0.7f, 53, 200);
 }
 
 class BufferWrap : public ::testing::TestWithParam<int>

@@ -104,6 +104,38 @@ inline BitDifference bitDifference (const std::vector<float>& a, const std::vect
     return d;
 }
 
+/** A program at its load values, prepared and ready, on the 256-bit path
+    or the 128-bit one: what the bit-for-bit comparisons render. FREEZE is
+    set to hold and add (0.5), since at its load value it rings out silent. */
+inline void prepareSounding (orva::OrvaEngine& e, int program, float fs, bool wide, float predelayMs = -1.0f)
+{
+    auto p = paramsFor (program);
+    if (program == 10)
+        p.decay = 0.5f;
+    if (predelayMs >= 0.0f)
+        p.predelay = predelayMs;
+    prepare (e, fs, p);
+    e.ready = true;
+    e.wideVectors = wide;
+}
+
+/** n samples of stereo noise (seeds seed and seed + 1) through e in uneven
+    blocks of 1 + (b * step) % span samples, so that the filters' steps
+    start at every phase; the left output, then the right one. */
+inline std::vector<float> renderUneven (orva::OrvaEngine& e, int n, uint32_t seed, float level, int step, int span)
+{
+    auto l = noise (n, seed, level);
+    auto r = noise (n, seed + 1, level);
+    for (int i = 0, b = 0; i < n; ++b)
+    {
+        const auto len = std::min (n - i, 1 + (b * step) % span);
+        e.process (l.data() + i, r.data() + i, len);
+        i += len;
+    }
+    l.insert (l.end(), r.begin(), r.end());
+    return l;
+}
+
 inline double peak (const std::vector<float>& v)
 {
     double level = 0.0;

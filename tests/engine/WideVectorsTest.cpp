@@ -8,35 +8,16 @@
 
 #include "engine/EngineFixture.h"
 
-#include <algorithm>
 
 namespace
 {
 std::vector<float> render (int program, bool wide, float fs, float predelayMs = -1.0f)
 {
     orva::OrvaEngine e;
-    auto p = enginetest::paramsFor (program);
-    if (program == 10)
-        p.decay = 0.5f; // FREEZE holding and adding: at its load value it rings out silent
-    if (predelayMs >= 0.0f)
-        p.predelay = predelayMs;
-    enginetest::prepare (e, fs, p);
-    e.ready = true;
-    e.wideVectors = wide;
-
+    enginetest::prepareSounding (e, program, fs, wide, predelayMs);
     // Loud enough for the limiters, long enough for the lines to come round;
     // uneven blocks start the filters' four-sample steps at every phase.
-    constexpr int n = 20000;
-    auto l = enginetest::noise (n, 31u, 0.95f);
-    auto r = enginetest::noise (n, 32u, 0.95f);
-    for (int i = 0, b = 0; i < n; ++b)
-    {
-        const auto len = std::min (n - i, 1 + (b * 37) % 300);
-        e.process (l.data() + i, r.data() + i, len);
-        i += len;
-    }
-    l.insert (l.end(), r.begin(), r.end());
-    return l;
+    return enginetest::renderUneven (e, 20000, 31u, 0.95f, 37, 300);
 }
 
 class WideVectors : public ::testing::TestWithParam<int>
