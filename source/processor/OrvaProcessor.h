@@ -91,6 +91,9 @@ public:
     void storesFromTree (const juce::ValueTree& tree);
     juce::File storesFile() const;
 
+    // Tells an LV2 host every parameter's value; does nothing in other formats.
+    void reportValuesToLv2Host();
+
     // Audio thread
     orva::Params gather() const;
 

@@ -104,6 +104,10 @@ void OrvaProcessor::prepareToPlay (double rate, int maxBlock)
 
     fadeGain = 1.0f;
     switchPending = false;
+
+    // The LV2 wrapper prepares once, as it creates the instance: the host's
+    // first block reports the values the unit starts with.
+    reportValuesToLv2Host();
 }
 
 void OrvaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

@@ -27,6 +27,7 @@ void OrvaProcessor::loadProgram (int index)
     modified = false;
     curStore = 0;
 
+    reportValuesToLv2Host();
     updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
 

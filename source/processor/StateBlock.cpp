@@ -142,4 +142,7 @@ void OrvaProcessor::setStateInformation (const void* data, int sizeInBytes)
     entryActive = false;
     errorUntil = 0;
     nudgeDir = 0;
+
+    // Parameters that the block did not name keep their values; an LV2 host hears them too.
+    reportValuesToLv2Host();
 }
