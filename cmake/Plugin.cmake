@@ -30,6 +30,12 @@ juce_add_plugin(ORVA9
 # header that JUCE generates from LV2URI is read; give the wrapper ours.
 if(TARGET ORVA9_LV2)
     target_compile_definitions(ORVA9_LV2 PRIVATE "JucePlugin_LV2URI=\"urn:brackwold:orva9\"")
+    # After JUCE's helper has written the Turtle files (the POST_BUILD steps
+    # run in the order they were added): class, licence and validity.
+    add_custom_command(TARGET ORVA9_LV2 POST_BUILD
+        COMMAND "${CMAKE_COMMAND}" "-DBUNDLE=$<TARGET_FILE_DIR:ORVA9_LV2>"
+                -P "${PROJECT_SOURCE_DIR}/cmake/Lv2Metadata.cmake"
+        VERBATIM)
 endif()
 # The Standalone app's window with its audio and MIDI device settings. It
 # reads no audio files, so the audio formats module that comes with it keeps

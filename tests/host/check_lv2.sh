@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The LV2 bundle as an LV2 host's scan reads it: manifest.ttl and dsp.ttl
 # beside the binary, and, with Debian's lv2info, the plug-in under our URI
-# with its name, maker, stereo ports, 18 presets and 14 parameters.
+# with its name, maker, class, stereo ports, 18 presets and 14 parameters,
+# its licence and no empty e-mail address.
 set -euo pipefail
 bundle="$1"
 uri="urn:brackwold:orva9"
@@ -18,18 +19,22 @@ params="$(grep -c 'a lv2:Parameter' "$bundle/dsp.ttl" || true)"
 for label in "Program" "Pre-Delay" "Decay Time" "Dry/Wet" "Power"; do
     grep -q "rdfs:label \"$label\"" "$bundle/dsp.ttl" || { echo "dsp.ttl lacks parameter $label"; fail=1; }
 done
+grep -q 'doap:license <https://spdx.org/licenses/AGPL-3.0-or-later>' "$bundle/dsp.ttl" || { echo "dsp.ttl names no AGPL-3.0-or-later licence"; fail=1; }
 
 if ! command -v lv2info >/dev/null 2>&1; then
     echo "lv2info not installed (lilv-utils): skipped the lilv check"
     exit $fail
 fi
 
-info="$(LV2_PATH="$(cd "$(dirname "$bundle")" && pwd)" lv2info "$uri" 2>&1)" || { echo "lv2info failed:"; echo "$info"; exit 1; }
+# The system's LV2 folder too: it holds the plug-in classes that lv2info names.
+info="$(LV2_PATH="$(cd "$(dirname "$bundle")" && pwd):/usr/lib/lv2" lv2info "$uri" 2>&1)" || { echo "lv2info failed:"; echo "$info"; exit 1; }
 check() {
     grep -Eq "$1" <<<"$info" || { echo "lv2info output lacks: $1"; fail=1; }
 }
 check '^[[:space:]]*Name:[[:space:]]+ORVA9$'
 check '^[[:space:]]*Author:[[:space:]]+Brackwold$'
+check '^[[:space:]]*Class:[[:space:]]+Reverb Plugin$'
+if grep -q 'Author Email' <<<"$info"; then echo "lv2info shows an author e-mail: the bundle has none"; fail=1; fi
 check 'Symbol:[[:space:]]+audio_in_2'
 check 'Symbol:[[:space:]]+audio_out_2'
 check '^[[:space:]]+01 AMBIENCE$'

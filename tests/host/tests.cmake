@@ -16,6 +16,9 @@ if(TARGET ORVA9_LV2)
     add_test(NAME orva_lv2_bundle
         COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/check_lv2.sh" "$<GENEX_EVAL:$<TARGET_PROPERTY:ORVA9_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>")
     set_tests_properties(orva_lv2_bundle PROPERTIES LABELS host)
+    add_test(NAME orva_lv2_validate
+        COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/check_lv2_validate.sh" "$<GENEX_EVAL:$<TARGET_PROPERTY:ORVA9_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>")
+    set_tests_properties(orva_lv2_validate PROPERTIES LABELS host)
 endif()
 if(TARGET ORVA9_Standalone)
     add_test(NAME orva_standalone_window
