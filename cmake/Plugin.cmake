@@ -39,10 +39,15 @@ if(TARGET ORVA9_LV2)
 endif()
 # The Standalone app's window with its audio and MIDI device settings. It
 # reads no audio files, so the audio formats module that comes with it keeps
-# the system codecs out.
+# the system codecs out. JACK (and PipeWire's JACK) is offered beside ALSA;
+# JUCE loads libjack when the app starts, so the app runs without it too.
+# The app itself is ours (source/standalone): JUCE's window, our start-up.
 if(TARGET ORVA9_Standalone)
     target_link_libraries(ORVA9 PRIVATE juce::juce_audio_utils juce::juce_audio_devices)
-    target_compile_definitions(ORVA9 PRIVATE JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0)
+    target_compile_definitions(ORVA9 PRIVATE JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0 JUCE_JACK=1)
+    file(GLOB ORVA9_STANDALONE_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/source/standalone/*.cpp")
+    target_sources(ORVA9_Standalone PRIVATE ${ORVA9_STANDALONE_SOURCES})
+    target_compile_definitions(ORVA9_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
 endif()
 
 file(GLOB ORVA9_PLUGIN_SOURCES CONFIGURE_DEPENDS
