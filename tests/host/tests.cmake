@@ -19,6 +19,9 @@ if(TARGET ORVA9_LV2)
     add_test(NAME orva_lv2_validate
         COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/check_lv2_validate.sh" "$<GENEX_EVAL:$<TARGET_PROPERTY:ORVA9_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>")
     set_tests_properties(orva_lv2_validate PROPERTIES LABELS host)
+    add_test(NAME orva_lv2_jalv
+        COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/check_lv2_jalv.sh" "$<GENEX_EVAL:$<TARGET_PROPERTY:ORVA9_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>")
+    set_tests_properties(orva_lv2_jalv PROPERTIES LABELS host TIMEOUT 120)
 endif()
 if(TARGET ORVA9_Standalone)
     add_test(NAME orva_standalone_window
