@@ -60,7 +60,11 @@ public:
             window->pluginHolder->savePluginState();
 
         if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
-            juce::Timer::callAfterDelay (100, [] { if (auto* app = JUCEApplicationBase::getInstance()) app->systemRequestedQuit(); });
+            juce::Timer::callAfterDelay (100, []
+            {
+                if (auto* app = JUCEApplicationBase::getInstance())
+                    app->systemRequestedQuit();
+            });
         else
             quit();
     }
@@ -71,6 +75,8 @@ private:
 
     juce::ApplicationProperties appProperties;
     std::unique_ptr<OrvaStandaloneWindow> window;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaStandaloneApp)
 };
 
 juce::JUCEApplicationBase* juce_CreateApplication()
