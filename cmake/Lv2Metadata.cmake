@@ -1,6 +1,6 @@
 # Amends the Turtle files that JUCE's LV2 helper writes into the bundle, run
 # right after the helper on every link of ORVA9_LV2:
-#   cmake -DBUNDLE=<path to ORVA9.lv2> -P Lv2Metadata.cmake
+#   cmake -DBUNDLE=<path to ORVA9.lv2> -DURI=<plug-in URI> -P Lv2Metadata.cmake
 #
 # What the helper writes cannot be set through JUCE's options; this step puts
 # the plug-in in the reverb class, gives it its licence, leaves out the empty
@@ -12,8 +12,10 @@
 if(NOT BUNDLE OR NOT IS_DIRECTORY "${BUNDLE}")
     message(FATAL_ERROR "Lv2Metadata: BUNDLE=${BUNDLE} is not a bundle folder")
 endif()
-
-set(uri "urn:brackwold:orva9")
+if(NOT URI)
+    message(FATAL_ERROR "Lv2Metadata: no URI given")
+endif()
+set(uri "${URI}")
 
 # amend(<text variable> <file name> <what the helper wrote> <what we want>)
 function(amend text_var file from to)

@@ -5,6 +5,7 @@
 # compiled once.
 
 set(ORVA9_FORMATS "VST3;LV2;Standalone" CACHE STRING "Plug-in formats to build")
+set(ORVA9_LV2_URI "urn:brackwold:orva9")
 
 juce_add_plugin(ORVA9
     PRODUCT_NAME "ORVA9"
@@ -23,28 +24,31 @@ juce_add_plugin(ORVA9
     IS_MIDI_EFFECT FALSE
     EDITOR_WANTS_KEYBOARD_FOCUS TRUE
     COPY_PLUGIN_AFTER_BUILD FALSE
-    LV2URI "urn:brackwold:orva9"
+    LV2URI "${ORVA9_LV2_URI}"
     LV2_SHARED_LIBRARY_NAME ORVA9)
 
 # Debian's JUCE defines the LV2 URI as the bare product name before the
 # header that JUCE generates from LV2URI is read; give the wrapper ours.
 if(TARGET ORVA9_LV2)
-    target_compile_definitions(ORVA9_LV2 PRIVATE "JucePlugin_LV2URI=\"urn:brackwold:orva9\"")
+    target_compile_definitions(ORVA9_LV2 PRIVATE "JucePlugin_LV2URI=\"${ORVA9_LV2_URI}\"")
     # After JUCE's helper has written the Turtle files (the POST_BUILD steps
     # run in the order they were added): class, licence and validity.
     add_custom_command(TARGET ORVA9_LV2 POST_BUILD
-        COMMAND "${CMAKE_COMMAND}" "-DBUNDLE=$<TARGET_FILE_DIR:ORVA9_LV2>"
+        COMMAND "${CMAKE_COMMAND}" "-DBUNDLE=$<TARGET_FILE_DIR:ORVA9_LV2>" "-DURI=${ORVA9_LV2_URI}"
                 -P "${PROJECT_SOURCE_DIR}/cmake/Lv2Metadata.cmake"
         VERBATIM)
 endif()
 # The Standalone app's window with its audio and MIDI device settings. It
 # reads no audio files, so the audio formats module that comes with it keeps
-# the system codecs out. JACK (and PipeWire's JACK) is offered beside ALSA;
-# JUCE loads libjack when the app starts, so the app runs without it too.
-# The app itself is ours (source/standalone): JUCE's window, our start-up.
+# the system codecs out. On Linux JACK is offered beside ALSA; JUCE loads
+# libjack when the app starts, so the app runs without it too. The app
+# itself is ours (source/standalone): JUCE's window, our start-up.
 if(TARGET ORVA9_Standalone)
     target_link_libraries(ORVA9 PRIVATE juce::juce_audio_utils juce::juce_audio_devices)
-    target_compile_definitions(ORVA9 PRIVATE JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0 JUCE_JACK=1)
+    target_compile_definitions(ORVA9 PRIVATE JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0)
+    if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+        target_compile_definitions(ORVA9 PRIVATE JUCE_JACK=1)
+    endif()
     file(GLOB ORVA9_STANDALONE_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/source/standalone/*.cpp")
     target_sources(ORVA9_Standalone PRIVATE ${ORVA9_STANDALONE_SOURCES})
     target_compile_definitions(ORVA9_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
