@@ -21,10 +21,7 @@ for label in "Program" "Pre-Delay" "Decay Time" "Dry/Wet" "Power"; do
 done
 grep -q 'doap:license <https://spdx.org/licenses/AGPL-3.0-or-later>' "$bundle/dsp.ttl" || { echo "dsp.ttl names no AGPL-3.0-or-later licence"; fail=1; }
 
-if ! command -v lv2info >/dev/null 2>&1; then
-    echo "lv2info not installed (lilv-utils): skipped the lilv check"
-    exit $fail
-fi
+command -v lv2info >/dev/null 2>&1 || { echo "lv2info is missing (lilv-utils, installed by scripts/setup)"; exit 1; }
 
 # The system's LV2 folder too: it holds the plug-in classes that lv2info names.
 info="$(LV2_PATH="$(cd "$(dirname "$bundle")" && pwd):/usr/lib/lv2" lv2info "$uri" 2>&1)" || { echo "lv2info failed:"; echo "$info"; exit 1; }
