@@ -135,7 +135,7 @@ TEST_F (Module, ThreeClassesInOrder)
         EXPECT_STREQ (info.subCategories, expected[i].subCategories);
         EXPECT_STREQ (info.name, "ORVA9");
         EXPECT_STREQ (info.vendor, "Brackwold");
-        EXPECT_STREQ (info.version, "1.0.0");
+        EXPECT_STREQ (info.version, ORVA9_VERSION);
         EXPECT_STREQ (info.sdkVersion, "VST 3.7.12");
         EXPECT_EQ (info.cardinality, 0x7FFFFFFF);
         EXPECT_EQ (info.classFlags, 0u);
