@@ -151,7 +151,9 @@ programs="$(grep -c '^[0-9][0-9] ' <<<"$LAST_OUTPUT")"
 [ "$programs" -eq 18 ] || bad "orva9-render listed $programs programs, not 18"
 
 # ---- lintian: the full output, no error, no warning left
-if ! command -v lintian >/dev/null 2>&1; then
+if [ "${ORVA9_CHECK_DEB_LINTIAN:-1}" = 0 ]; then
+    echo "lintian left out (ORVA9_CHECK_DEB_LINTIAN=0, the checker's self-test)"
+elif ! command -v lintian >/dev/null 2>&1; then
     bad "lintian is not installed (scripts/setup installs it)"
 else
     lint="$(lintian --fail-on error,warning --info --pedantic --show-overrides "$deb" 2>&1)"
