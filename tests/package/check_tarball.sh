@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The tarball as a user meets it: unpacked, its file list is checked, then
 # install.sh installs into a temporary HOME (~/.vst3, ~/.lv2, ~/.local/bin,
-# the man pages and the menu entry), the installed orva9-render finds the
-# installed VST3 by itself, and uninstall.sh removes exactly what was
-# installed, leaving another plug-in and the user's stores alone.
+# the man pages and the menu entry), the installed orva9-render loads the
+# installed VST3, and uninstall.sh removes exactly what was installed,
+# leaving another plug-in and the user's stores alone.
 #
 #   check_tarball.sh <orva9-<version>-linux-x86_64.tar.gz> <version> <source root>
 set -uo pipefail
@@ -77,15 +77,16 @@ grep -qx "Exec=$home/.local/bin/ORVA9" "$home/.local/share/applications/orva9.de
     || bad "the installed menu entry does not start ~/.local/bin/ORVA9"
 grep -q 'is not on your PATH' <<<"$out" || bad "install.sh does not say that ~/.local/bin is not on PATH"
 
-# The installed renderer, run as the user runs it, finds ~/.vst3/ORVA9.vst3.
+# The installed renderer, run as the user runs it, with the installed VST3
+# (named: without --plugin it would fall back to the build's own bundle).
 if v="$("${user_env[@]}" "$home/.local/bin/orva9-render" --version 2>&1)" && [ "$v" = "orva9-render $version" ]; then
     ok "installed orva9-render --version: $v"
 else
     bad "installed orva9-render --version: $v"
 fi
-programs="$("${user_env[@]}" "$home/.local/bin/orva9-render" --list-programs 2>&1)"
+programs="$("${user_env[@]}" "$home/.local/bin/orva9-render" --plugin "$home/.vst3/ORVA9.vst3" --list-programs 2>&1)"
 if [ "$(grep -c '^[0-9][0-9] ' <<<"$programs")" -eq 18 ]; then
-    ok "installed orva9-render lists the 18 programs of ~/.vst3/ORVA9.vst3"
+    ok "installed orva9-render lists the 18 programs of the installed ~/.vst3/ORVA9.vst3"
 else
     bad "installed orva9-render --list-programs:"; sed 's/^/    /' <<<"$programs"
 fi
