@@ -104,6 +104,8 @@ install(FILES "${ORVA9_PACKAGE_OUT}/changelog.gz" DESTINATION share/doc/orva9 CO
 install(FILES "${ORVA9_PACKAGE_OUT}/man/ORVA9.1.gz" "${ORVA9_PACKAGE_OUT}/man/orva9-render.1.gz"
     DESTINATION share/man/man1 COMPONENT deb)
 install(FILES "${ORVA9_PACKAGING_DIR}/orva9.desktop" DESTINATION share/applications COMPONENT deb)
+# The menu icon is the data pot's cap, cut from the panel as tools/snapshot
+# renders it at scale 1 and reduced to 128 x 128.
 install(FILES "${ORVA9_PACKAGING_DIR}/orva9.png" DESTINATION share/icons/hicolor/128x128/apps COMPONENT deb)
 install(FILES "${ORVA9_PACKAGING_DIR}/lintian-overrides" DESTINATION share/lintian/overrides
     RENAME orva9 COMPONENT deb)
