@@ -3,7 +3,8 @@
 # dpkg-deb -x into a temporary root, its control fields, file list, modes and
 # stripped binaries are checked, the module test, the ELF check, the LV2
 # check and Steinberg's validator run on the unpacked plug-ins, the unpacked
-# orva9-render renders through the unpacked VST3, and lintian reports no
+# Standalone app opens its window (under Xvfb), the unpacked orva9-render
+# lists the programs of the unpacked VST3, and lintian reports no
 # error and no warning that the package does not override.
 #
 #   check_deb.sh <orva9_<version>_amd64.deb> <version> <source root> <build dir> <validator>
@@ -144,6 +145,7 @@ run "ELF check on the packaged VST3" bash "$src/tests/module/check_elf.sh" "$so"
 run "LV2 check on the packaged LV2" bash "$src/tests/host/check_lv2.sh" "$root/usr/lib/lv2/ORVA9.lv2"
 run "VST3 validator on the packaged VST3" bash "$src/tests/validator/check_validator.sh" "$validator" "$vst3"
 grep '^Result:' <<<"$LAST_OUTPUT" | sed 's/^/    /'
+run "the packaged Standalone app opens its window" env -u DISPLAY bash "$src/tests/host/check_standalone.sh" "$root/usr/bin/ORVA9"
 run "versions of the packaged products" bash "$src/tests/module/check_version.sh" "$version" \
     "vst3=$vst3" "lv2=$root/usr/lib/lv2/ORVA9.lv2" "render=$root/usr/bin/orva9-render"
 run "packaged orva9-render lists the programs of the packaged VST3" "$root/usr/bin/orva9-render" --plugin "$vst3" --list-programs
