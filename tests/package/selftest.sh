@@ -38,6 +38,7 @@ deb_variant "an executable plug-in module" "ORVA9.so has mode 755" 'chmod 755 us
 deb_variant "a different version" "Version is '9.9.9'" 'sed -i "s/^Version: .*/Version: 9.9.9/" DEBIAN/control'
 deb_variant "no Depends" "Depends lacks" 'sed -i "/^Depends:/d" DEBIAN/control'
 deb_variant "a file outside its folders" "unexpected file /usr/lib/x86_64-linux-gnu/" 'mkdir -p usr/lib/x86_64-linux-gnu && cp usr/lib/lv2/ORVA9.lv2/libORVA9.so usr/lib/x86_64-linux-gnu/'
+deb_variant "an ldconfig postinst" "maintainer scripts" 'printf "#!/bin/sh\nset -e\nldconfig\n" > DEBIAN/postinst; chmod 755 DEBIAN/postinst'
 deb_variant "a VST3 bundle without its module" "missing /usr/lib/vst3/ORVA9.vst3/Contents/x86_64-linux/ORVA9.so|module test|validator" 'rm usr/lib/vst3/ORVA9.vst3/Contents/x86_64-linux/ORVA9.so; sed -i "/ORVA9.so/d" DEBIAN/md5sums'
 
 # ---- tarball variants: unpacked, changed, packed again.
