@@ -158,7 +158,7 @@ if [ "${ORVA9_CHECK_DEB_LINTIAN:-1}" = 0 ]; then
 elif ! command -v lintian >/dev/null 2>&1; then
     bad "lintian is not installed (scripts/setup installs it)"
 else
-    lint="$(lintian --fail-on error,warning --info --pedantic --show-overrides "$deb" 2>&1)"
+    lint="$(lintian --fail-on error,warning --display-info --pedantic --show-overrides "$deb" 2>&1)"
     status=$?
     echo "lintian (every level; O: are the package's overrides, each with its reason above it):"
     grep -v '^running with root privileges' <<<"$lint" | sed 's/^/    /'
