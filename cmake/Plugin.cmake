@@ -14,7 +14,7 @@ juce_add_plugin(ORVA9
     COMPANY_EMAIL ""
     PLUGIN_MANUFACTURER_CODE Brkw
     PLUGIN_CODE Orv9
-    VERSION 1.0.0
+    VERSION "${PROJECT_VERSION}"      # the one version number, set in project()
     FORMATS ${ORVA9_FORMATS}
     VST3_CATEGORIES Fx Reverb
     VST3_AUTO_MANIFEST TRUE

@@ -12,8 +12,12 @@ export CCACHE_BASEDIR="$ROOT"
 export CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
 
+# Steinberg's VST3 validator, built by scripts/setup.
+VST3_VALIDATOR="$ROOT/third_party/vst3sdk-build/bin/Release/validator"
+
 ensure_setup() {
-    if [ ! -f "$ROOT/third_party/.setup-done" ] || [ ! -f "$ROOT/third_party/juce/CMakeLists.txt" ]; then
+    if [ ! -f "$ROOT/third_party/.setup-done" ] || [ ! -f "$ROOT/third_party/juce/CMakeLists.txt" ] \
+        || [ ! -x "$VST3_VALIDATOR" ]; then
         "$ROOT/scripts/setup"
     fi
 }

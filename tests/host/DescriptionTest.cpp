@@ -17,7 +17,7 @@ TEST (HostScan, DescribesOneReverbEffectByBrackwold)
     EXPECT_EQ (d.name, "ORVA9");
     EXPECT_EQ (d.descriptiveName, "ORVA9");
     EXPECT_EQ (d.manufacturerName, "Brackwold");
-    EXPECT_EQ (d.version, "1.0.0");
+    EXPECT_EQ (d.version, ORVA9_VERSION);
     EXPECT_EQ (d.pluginFormatName, "VST3");
     EXPECT_TRUE (d.category.contains ("Fx")) << d.category;
     EXPECT_TRUE (d.category.contains ("Reverb")) << d.category;
@@ -33,7 +33,7 @@ TEST (HostScan, InstanceMatchesTheScan)
     EXPECT_EQ (p->getTotalNumInputChannels(), 2);
     EXPECT_EQ (p->getTotalNumOutputChannels(), 2);
     EXPECT_EQ (d.manufacturerName, "Brackwold");
-    EXPECT_EQ (d.version, "1.0.0");
+    EXPECT_EQ (d.version, ORVA9_VERSION);
     EXPECT_FALSE (p->acceptsMidi());
     EXPECT_FALSE (p->producesMidi());
     EXPECT_TRUE (p->hasEditor());

@@ -8,7 +8,7 @@ orva_add_gtest(orva_host_tests
     LIBS orva_host orva_headless GTest::gtest
     LABELS host)
 target_include_directories(orva_host_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests")
-target_compile_definitions(orva_host_tests PRIVATE ORVA9_VST3_BUNDLE="${ORVA9_VST3_BUNDLE}")
+target_compile_definitions(orva_host_tests PRIVATE ORVA9_VST3_BUNDLE="${ORVA9_VST3_BUNDLE}" ORVA9_VERSION="${PROJECT_VERSION}")
 add_dependencies(orva_host_tests ORVA9_VST3)
 
 # The other formats built from the same code.

@@ -12,6 +12,8 @@
 #include "support/PrivateHome.h"
 
 #include <array>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <string>
@@ -30,12 +32,26 @@ using GetFactoryProc = IPluginFactory* (PLUGIN_API*) ();
 using ModuleEntryProc = bool (*) (void*);
 using ModuleExitProc = bool (*) ();
 
+// The module of this build, or the one named by ORVA9_VST3_SO (the packaging
+// checks point it at the copy unpacked from the Debian package).
+const char* modulePath()
+{
+    const char* named = std::getenv ("ORVA9_VST3_SO");
+    return named != nullptr && *named != 0 ? named : ORVA9_VST3_SO;
+}
+
+std::string realPath (const char* path)
+{
+    char resolved[PATH_MAX];
+    return realpath (path, resolved) != nullptr ? std::string (resolved) : std::string();
+}
+
 class Module : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
-        handle = dlopen (ORVA9_VST3_SO, RTLD_NOW | RTLD_LOCAL);
+        handle = dlopen (modulePath(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE (handle, nullptr) << dlerror();
         entry = reinterpret_cast<ModuleEntryProc> (dlsym (handle, "ModuleEntry"));
         exitProc = reinterpret_cast<ModuleExitProc> (dlsym (handle, "ModuleExit"));
@@ -77,6 +93,15 @@ std::array<uint8_t, 16> toBytes (const TUID cid)
     return bytes;
 }
 } // namespace
+
+TEST_F (Module, EntryPointsComeFromTheModuleUnderTest)
+{
+    Dl_info info {};
+    ASSERT_NE (dladdr (reinterpret_cast<void*> (getFactory), &info), 0);
+    ASSERT_NE (info.dli_fname, nullptr);
+    EXPECT_EQ (realPath (info.dli_fname), realPath (modulePath()));
+    EXPECT_FALSE (realPath (modulePath()).empty()) << modulePath();
+}
 
 TEST_F (Module, FactoryInformation)
 {
@@ -135,7 +160,7 @@ TEST_F (Module, ThreeClassesInOrder)
         EXPECT_STREQ (info.subCategories, expected[i].subCategories);
         EXPECT_STREQ (info.name, "ORVA9");
         EXPECT_STREQ (info.vendor, "Brackwold");
-        EXPECT_STREQ (info.version, "1.0.0");
+        EXPECT_STREQ (info.version, ORVA9_VERSION);
         EXPECT_STREQ (info.sdkVersion, "VST 3.7.12");
         EXPECT_EQ (info.cardinality, 0x7FFFFFFF);
         EXPECT_EQ (info.classFlags, 0u);

@@ -9,7 +9,8 @@ add_executable(orva_module_tests
     "${ORVA9_VST3_SDK}/pluginterfaces/base/funknown.cpp")
 target_include_directories(orva_module_tests PRIVATE "${ORVA9_VST3_SDK}" "${PROJECT_SOURCE_DIR}/tests")
 target_compile_definitions(orva_module_tests PRIVATE
-    ORVA9_VST3_SO="$<TARGET_FILE:ORVA9_VST3>")
+    ORVA9_VST3_SO="$<TARGET_FILE:ORVA9_VST3>"
+    ORVA9_VERSION="${PROJECT_VERSION}")
 target_link_libraries(orva_module_tests PRIVATE GTest::gtest ${CMAKE_DL_LIBS} Threads::Threads)
 add_dependencies(orva_module_tests ORVA9_VST3)
 add_test(NAME orva_module_tests COMMAND orva_module_tests --gtest_color=no)
@@ -18,3 +19,16 @@ set_tests_properties(orva_module_tests PROPERTIES ENVIRONMENT "${ORVA9_TEST_ENV}
 add_test(NAME orva_module_elf
     COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/check_elf.sh" "$<TARGET_FILE:ORVA9_VST3>")
 set_tests_properties(orva_module_elf PROPERTIES LABELS module)
+
+# The one version number of the project (project() in CMakeLists.txt), as each
+# built product reports it.
+set(_orva_version_products "vst3=${ORVA9_VST3_BUNDLE}")
+if(TARGET ORVA9_LV2)
+    list(APPEND _orva_version_products "lv2=$<GENEX_EVAL:$<TARGET_PROPERTY:ORVA9_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>")
+endif()
+if(ORVA9_BUILD_TOOLS)
+    list(APPEND _orva_version_products "render=$<TARGET_FILE:orva9-render>")
+endif()
+add_test(NAME orva_version
+    COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/check_version.sh" "${PROJECT_VERSION}" ${_orva_version_products})
+set_tests_properties(orva_version PROPERTIES ENVIRONMENT "${ORVA9_TEST_ENV}" LABELS module)

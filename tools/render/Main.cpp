@@ -52,6 +52,7 @@ struct Options
 const char* const kUsage =
     "usage: orva9-render [options] <input> <output>\n"
     "       orva9-render --list-programs | --list-params [--plugin <path>]\n"
+    "       orva9-render --version\n"
     "\n"
     "Renders <input> through ORVA9 into <output> (always stereo, at the input's\n"
     "sample rate; mono input is fed to the plug-in's mono input).\n"
@@ -220,6 +221,11 @@ int run (int argc, char** argv)
     if (argc == 2 && (juce::String (argv[1]) == "--help" || juce::String (argv[1]) == "-h"))
     {
         std::cout << kUsage;
+        return ok;
+    }
+    if (argc == 2 && juce::String (argv[1]) == "--version")
+    {
+        std::cout << "orva9-render " << ORVA9_VERSION << "\n";
         return ok;
     }
     if (! parse (argc, argv, o, error))

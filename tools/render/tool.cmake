@@ -11,5 +11,7 @@ target_link_libraries(orva_render_host PUBLIC orva_host orva_headless)
 add_executable(orva9-render "${CMAKE_CURRENT_LIST_DIR}/Main.cpp")
 target_link_libraries(orva9-render PRIVATE orva_render_host)
 # The module of this build, used when none is installed and none is named.
-target_compile_definitions(orva9-render PRIVATE ORVA9_BUILD_VST3_BUNDLE="${ORVA9_VST3_BUNDLE}")
+target_compile_definitions(orva9-render PRIVATE
+    ORVA9_BUILD_VST3_BUNDLE="${ORVA9_VST3_BUNDLE}"
+    ORVA9_VERSION="${PROJECT_VERSION}")
 add_dependencies(orva9-render ORVA9_VST3)
