@@ -27,7 +27,7 @@ void OrvaProcessor::loadProgram (int index)
     modified = false;
     curStore = 0;
 
-    updateHostDisplay (ChangeDetails().withProgramChanged (true));
+    tellHostProgramChanged();
 }
 
 void OrvaProcessor::storeInto (int n)
@@ -77,4 +77,8 @@ void OrvaProcessor::recallFrom (int n)
     modified = false;
     curStore = n;
     lastRecall = n;
+
+    // Not a program load, but the host's program list follows the sound.
+    if (prog != previous)
+        tellHostProgramChanged();
 }
