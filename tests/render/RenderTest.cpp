@@ -74,19 +74,22 @@ protected:
         return file.getFullPathName();
     }
 
-    /** A copy of a 16-bit or wider WAV file written by writeInput, cut
-        after `frames` frames (its header still announces them all). */
-    juce::String cutShort (const juce::String& source, const char* name, int frames, int bytesPerFrame = 6)
+    /** A copy of a 24-bit stereo file, cut after `frames` frames (its header
+        still announces them all): WAV, or AIFF, whose frames follow the id,
+        size, offset and block size of its "SSND" chunk. */
+    juce::String cutShort (const juce::String& source, const char* name, int frames)
     {
+        const bool aiff = source.endsWith (".aiff");
+        const int bytesPerFrame = 6;
         juce::MemoryBlock bytes;
         EXPECT_TRUE (juce::File (source).loadFileAsData (bytes));
         // The data follow the header's "data" chunk id and its size.
         const auto* begin = static_cast<const char*> (bytes.getData());
         const auto* end = begin + bytes.getSize();
-        const char id[] = "data";
-        const auto header = std::search (begin, end, id, id + 4) - begin;
-        EXPECT_LT (header + 8, (std::ptrdiff_t) bytes.getSize());
-        bytes.setSize ((size_t) header + 8 + (size_t) (frames * bytesPerFrame));
+        const char* id = aiff ? "SSND" : "data";
+        const auto header = std::search (begin, end, id, id + 4) - begin + (aiff ? 16 : 8);
+        EXPECT_LT (header, (std::ptrdiff_t) bytes.getSize());
+        bytes.setSize ((size_t) header + (size_t) (frames * bytesPerFrame));
         const auto file = dir.getChildFile (name);
         EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
         return file.getFullPathName();
@@ -433,6 +436,8 @@ TEST_F (RenderCli, WarningsNameWhatTheUnitDoesWithTheRequest)
 {
     const auto in = writeInput ("in.wav", 2, 48000.0, 4800);
     const auto shortFile = cutShort (in, "short.wav", 1200);
+    ASSERT_EQ (render ({ "--set", "mix=0", "--tail", "0", in, path ("in.aiff") }).code, 0);
+    const auto shortAiff = cutShort (path ("in.aiff"), "short.aiff", 1200);
 
     struct Case { juce::StringArray args; const char* warning; };
     const Case cases[] = {
@@ -446,6 +451,7 @@ TEST_F (RenderCli, WarningsNameWhatTheUnitDoesWithTheRequest)
         { { "--set", "power=off", in }, "power is off: the unit is silent, so the output is silence" },
         { { "--set", "program=ROOM B1", in }, "decay 4.0 s is outside the panel range of ROOM B1" }, // the algorithm alone, no load
         { { shortFile }, "short.wav is cut short: its header announces 4800 frames, the file holds 1200 (0.03 of 0.10 s); rendering those" },
+        { { shortAiff }, "short.aiff is cut short: its header announces 4800 frames, the file holds 1200" },
     };
 
     for (const auto& c : cases)
