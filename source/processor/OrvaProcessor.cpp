@@ -2,6 +2,9 @@
 
 namespace
 {
+// How soon the message thread passes on a program change made on the audio thread.
+constexpr int kProgramNoticeIntervalMs = 40;
+
 // Layout order; also the order of the raw value pointers.
 constexpr const char* kParamIds[] = { "program", "predelay", "decay", "low", "high",
                                       "predelayB", "decayB", "lowB", "highB", "echoside",
@@ -28,10 +31,13 @@ OrvaProcessor::OrvaProcessor()
     apvts.addParameterListener ("program", this);
 
     readStoresFile();
+
+    programNotice.startTimer (kProgramNoticeIntervalMs);
 }
 
 OrvaProcessor::~OrvaProcessor()
 {
+    programNotice.stopTimer();
     apvts.removeParameterListener ("program", this);
 }
 
@@ -100,9 +106,19 @@ void OrvaProcessor::parameterChanged (const juce::String& id, float value)
     audioProgram.store (p);
 
     // An automated program change may arrive on the audio thread; the panel's
-    // program number belongs to the message thread and follows only there.
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        currentProgram = p;
+    // program number belongs to the message thread, which follows it soon after.
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        programNoticePending.store (true);
+        return;
+    }
+
+    // loadProgram and a recall move currentProgram first and tell the host themselves.
+    if (p == currentProgram)
+        return;
+
+    currentProgram = p;
+    tellHostProgramChanged();
 }
 
 bool OrvaProcessor::powerOn() const

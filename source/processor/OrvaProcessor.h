@@ -166,7 +166,30 @@ public:
 
     std::atomic<int> audioProgram { 0 };
 
+    // Raised when the host should hear (again) that the running program
+    // changed: by a change of "program" on the audio thread, where only a flag
+    // may be set, and after every notice sent on the message thread. The
+    // message thread takes it soon after (ProgramNotice.cpp).
+    std::atomic<bool> programNoticePending { false };
+
 private:
+    /** Polls programNoticePending on the message thread. The audio thread
+        only stores the flag, which is real-time safe where posting a message
+        is not. */
+    class ProgramNoticeTimer final : public juce::Timer
+    {
+    public:
+        explicit ProgramNoticeTimer (OrvaProcessor& p) : owner (p) {}
+        void timerCallback() override { owner.deliverProgramNotice(); }
+
+    private:
+        OrvaProcessor& owner;
+    };
+
+    void tellHostProgramChanged();
+    void deliverProgramNotice();
+    int programNoticeTicks = 0;   // message thread
+
     bool powerOn() const;
     bool echoBEdited() const;
 
@@ -188,6 +211,9 @@ private:
     void recallFrom (int n);
     void writeStoresFile() const;
     void readStoresFile();
+
+    // Last member: it stops before anything it reads goes away.
+    ProgramNoticeTimer programNotice { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaProcessor)
 };

@@ -28,7 +28,7 @@ void OrvaProcessor::loadProgram (int index)
     curStore = 0;
 
     reportValuesToLv2Host();
-    updateHostDisplay (ChangeDetails().withProgramChanged (true));
+    tellHostProgramChanged();
 }
 
 void OrvaProcessor::storeInto (int n)
@@ -78,4 +78,8 @@ void OrvaProcessor::recallFrom (int n)
     modified = false;
     curStore = n;
     lastRecall = n;
+
+    // Not a program load, but the host's program list follows the sound.
+    if (prog != previous)
+        tellHostProgramChanged();
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 struct ProgramCase
@@ -123,4 +125,82 @@ TEST_F (HostPrograms, AutomatingTheProgramParameterKeepsTheSoundValues)
     EXPECT_EQ (text ("Program"), "HALL C1");
     EXPECT_FLOAT_EQ (plain ("Pre-Delay"), 77.0f);
     EXPECT_NEAR (plain ("Decay Time"), 4.0f, 1.0e-4f);
+}
+
+namespace
+{
+// How the "Program" parameter moves without the host's program list.
+enum class ProgramEdit
+{
+    hostEditor,     // the host's generic editor, on the message thread
+    automationLane  // an automation lane, played on the audio thread
+};
+
+struct ProgramEditCase
+{
+    const char* what;
+    ProgramEdit edit;
+    const char* program;   // the parameter's text
+    int index;
+};
+
+const ProgramEditCase kProgramEdits[] = {
+    { "host editor, HALL C1", ProgramEdit::hostEditor, "HALL C1", 2 },
+    { "host editor, NONLIN 1", ProgramEdit::hostEditor, "NONLIN 1", 17 },
+    { "automation lane, ROOM B1", ProgramEdit::automationLane, "ROOM B1", 12 },
+    { "automation lane, ECHO", ProgramEdit::automationLane, "ECHO", 6 },
+};
+
+void expectHostProgram (juce::AudioPluginInstance& p, const ProgramEditCase& c)
+{
+    EXPECT_EQ (p.getCurrentProgram(), c.index);
+    EXPECT_EQ (p.getProgramName (p.getCurrentProgram()), juce::String (c.index + 1).paddedLeft ('0', 2) + " " + c.program);
+    auto* param = orvahost::parameterNamed (p, "Program");
+    ASSERT_NE (param, nullptr);
+    EXPECT_EQ (param->getCurrentValueAsText(), c.program);
+}
+} // namespace
+
+TEST_F (HostPrograms, TheHostsProgramFollowsTheProgramParameterAndSurvivesASave)
+{
+    for (const auto& c : kProgramEdits)
+    {
+        SCOPED_TRACE (c.what);
+        plugin->setCurrentProgram (0);
+        orvahost::pump();
+        ASSERT_EQ (plugin->getCurrentProgram(), 0);
+
+        auto* param = orvahost::parameterNamed (*plugin, "Program");
+        ASSERT_NE (param, nullptr);
+        const auto value = param->getValueForText (c.program);
+
+        if (c.edit == ProgramEdit::hostEditor)
+        {
+            param->setValueNotifyingHost (value);
+        }
+        else
+        {
+            // The host plays the lane on its audio thread: the value reaches
+            // the plug-in with the next block, before its controller hears of it.
+            std::thread audio ([&]
+            {
+                param->setValue (value);
+                orvahost::Runner (*plugin, hostBlock).silence (hostBlock);
+            });
+            audio.join();
+        }
+        orvahost::pump (300);
+        expectHostProgram (*plugin, c);
+
+        // Saved and reloaded, the host shows the program it showed before.
+        juce::MemoryBlock state;
+        plugin->getStateInformation (state);
+        expectHostProgram (*plugin, c);
+
+        auto reloaded = orvahost::createInstance (hostRate, hostBlock);
+        ASSERT_NE (reloaded, nullptr);
+        reloaded->setStateInformation (state.getData(), (int) state.getSize());
+        orvahost::pump (300);
+        expectHostProgram (*reloaded, c);
+    }
 }

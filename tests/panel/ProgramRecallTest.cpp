@@ -183,7 +183,9 @@ TEST_F (PanelTest, StoreKeepsTheWholeSoundAndRecallBringsItBack)
     EXPECT_EQ (p().param ("lowB"), 7.0f);
     EXPECT_EQ (p().param ("highB"), -9.0f);
     EXPECT_EQ (p().param ("echoside"), 0.0f) << "not part of a sound";
-    EXPECT_EQ (host.programChanges, 0) << "a recall is not a program load";
+    // Not a program load (the values above are the store's), but the host's
+    // program list is told, so that it shows the program that now runs.
+    EXPECT_EQ (host.programChanges, 1);
 }
 
 TEST_F (PanelTest, RecallOfTheCurrentProgramSendsNoProgramChange)
@@ -193,8 +195,10 @@ TEST_F (PanelTest, RecallOfTheCurrentProgramSendsNoProgramChange)
     p().setParam ("decay", 2.0f);
 
     paneltest::ParamSpy spy (p());
+    HostSpy host (p());
     recall (p(), 1);
     EXPECT_EQ (spy.count ("program"), 0);
+    EXPECT_EQ (host.programChanges, 0);
     EXPECT_EQ (spy.count ("decay"), 1);
     EXPECT_EQ (spy.count ("predelayB"), 1);
     EXPECT_NEAR (p().param ("decay"), 6.0f, 1e-5f);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/OrvaProcessor.h"
+#include "reliability/Harness.h"
 
 #include <thread>
 
@@ -32,6 +33,22 @@ const ExpectedParam kLayout[] = {
     { "out", "Output Level", 1, 10, 0, 7, "" },
     { "mix", "Dry/Wet", 0, 100, 0.1f, 100, "%" },
     { "power", "Power", 0, 1, 1, 1, "" },
+};
+
+/** Counts the program-changed notices the host receives. */
+struct ProgramNoticeSpy : juce::AudioProcessorListener
+{
+    explicit ProgramNoticeSpy (OrvaProcessor& p) : proc (p) { proc.addListener (this); }
+    ~ProgramNoticeSpy() override { proc.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& d) override
+    {
+        notices += d.programChanged ? 1 : 0;
+    }
+
+    OrvaProcessor& proc;
+    int notices = 0;
 };
 } // namespace
 
@@ -190,21 +207,32 @@ TEST (ProcessorShell, ProgramListenerFollowsOnlyOnTheMessageThread)
     }
 
     {
-        // Through the parameter itself, as a generic host editor would.
+        // Through the parameter itself, as a generic host editor would: the
+        // host is told at once.
         OrvaProcessor proc;
+        ProgramNoticeSpy host (proc);
         proc.setParam ("program", 6.0f);
         EXPECT_EQ (proc.audioProgram.load(), 6);
         EXPECT_EQ (proc.getCurrentProgram(), 6);
         EXPECT_EQ (proc.param ("predelay"), 0.0f);   // not a program load
+        EXPECT_EQ (host.notices, 1);
     }
 
     {
-        // Host automation on another thread moves only the audio side.
+        // Host automation on another thread moves only the audio side there;
+        // the message thread follows soon after and tells the host.
         OrvaProcessor proc;
+        ProgramNoticeSpy host (proc);
         std::thread other ([&] { proc.setParam ("program", 9.0f); });
         other.join();
         EXPECT_EQ (proc.audioProgram.load(), 9);
         EXPECT_EQ (proc.getCurrentProgram(), 0);
+        EXPECT_EQ (host.notices, 0);
+
+        orvatest::pumpMessages (300);
+        EXPECT_EQ (proc.getCurrentProgram(), 9);
+        EXPECT_EQ (host.notices, 1);
+        EXPECT_EQ (proc.param ("predelay"), 0.0f);   // still not a program load
     }
 
     OrvaProcessor proc;

@@ -10,6 +10,7 @@
 
 #include "HeadlessJuce.h"
 #include "OrvaHost.h"
+#include "PanelLimits.h"
 #include "RenderFiles.h"
 
 #include <juce_events/juce_events.h>
@@ -62,12 +63,13 @@ const char* const kUsage =
     "  --set <id>=<v>     set a parameter after the program load, in plain units\n"
     "                     (decay=3.5, mix=40, predelay=120) or as text (echoside=B,\n"
     "                     power=Off); <id> is a short ID or the host's name; repeatable\n"
-    "  --tail <s|auto>    seconds rendered after the input ends; auto (default) stops\n"
-    "                     once the output stays below -90 dBFS for 0.5 s, at most at\n"
-    "                     the plug-in's tail (12 s)\n"
+    "  --tail <s|auto>    seconds rendered after the input ends (0 to 600); auto\n"
+    "                     (default) ends 0.5 s after the last output sample above\n"
+    "                     -90 dBFS, at most at the plug-in's tail (12 s)\n"
     "  --bits <16|24|32>  sample format of WAV/AIFF/FLAC output (default 24;\n"
     "                     32 is 32-bit float, WAV only)\n"
-    "  --block <n>        processing block size (default 512)\n"
+    "  --block <n>        processing block size, 1 to 8192 (default 512); the\n"
+    "                     output is the same for every block size\n"
     "  --plugin <path>    the ORVA9.vst3 bundle (default: ~/.vst3/ORVA9.vst3 if\n"
     "                     installed, else the one of this build)\n"
     "  --list-programs    print the 18 factory programs and exit\n"
@@ -82,6 +84,13 @@ int fail (int code, const juce::String& message)
 {
     std::cerr << "orva9-render: error: " << message << "\n";
     return code;
+}
+
+void warn (const Options& o, const juce::StringArray& messages)
+{
+    if (! o.quiet)
+        for (const auto& m : messages)
+            std::cerr << "orva9-render: warning: " << m << "\n";
 }
 
 bool parse (int argc, char** argv, Options& o, juce::String& error)
@@ -134,9 +143,9 @@ bool parse (int argc, char** argv, Options& o, juce::String& error)
         error = "bad value '" + juce::String (o.bits) + "' for --bits: use 16, 24 or 32";
         return false;
     }
-    if (o.block < 16 || o.block > 8192)
+    if (o.block < 1 || o.block > 8192)
     {
-        error = "bad value '" + juce::String (o.block) + "' for --block: use 16 to 8192";
+        error = "bad value '" + juce::String (o.block) + "' for --block: use 1 to 8192";
         return false;
     }
     if (o.tail != "auto" && (! o.tail.containsOnly ("0123456789.") || o.tail.isEmpty() || o.tail.getDoubleValue() > 600.0))
@@ -255,6 +264,7 @@ int run (int argc, char** argv)
     auto reader = files.open (inFile, error);
     if (reader == nullptr)
         return fail (inputFault, error);
+    warn (o, files.warnings());
     if (reader->numChannels < 1 || reader->numChannels > 2)
         return fail (inputFault, inFile.getFileName() + " has " + juce::String (reader->numChannels)
                                      + " channels; ORVA9 takes mono or stereo");
@@ -280,6 +290,7 @@ int run (int argc, char** argv)
         programName = host->programNames()[index];
     }
 
+    juce::StringArray setIds;
     for (const auto& s : o.sets)
     {
         if (! s.containsChar ('='))
@@ -290,7 +301,9 @@ int run (int argc, char** argv)
             return fail (usage, "unknown parameter '" + key + "' (orva9-render --list-params shows them)");
         if (! host->setParam (*p, s.fromFirstOccurrenceOf ("=", false, false), error))
             return fail (usage, error);
+        setIds.add (p->id);
     }
+    warn (o, orvarender::panelWarnings (*host, setIds));
 
     host->start();
 
@@ -320,7 +333,7 @@ int run (int argc, char** argv)
     juce::int64 tailSamples = 0;
     if (o.tail == "auto")
     {
-        orvarender::TailBuffer tail (tailMax, rate);
+        orvarender::TailBuffer tail (tailMax, rate, sink.quietSamples());
         while (! tail.done())
         {
             io.setSize (2, (int) juce::jmin ((juce::int64) block, tail.room()), false, false, true);

@@ -17,6 +17,16 @@ juce::String vst3Id (const juce::String& id)
     return juce::String ((juce::uint32) id.hashCode() & 0x7fffffffu);
 }
 
+/** A number as the panel would show it: "1.0000000" (the framework's text
+    of a continuous range) becomes "1.0"; other texts stay as they are. */
+juce::String panelNumber (const juce::String& text)
+{
+    if (! text.containsOnly ("-0123456789.") || ! text.containsChar ('.'))
+        return text;
+    auto t = text.trimCharactersAtEnd ("0");
+    return t.endsWithChar ('.') ? t + "0" : t;
+}
+
 bool parseNumber (const juce::String& text, double& value)
 {
     const auto t = text.trim();
@@ -88,9 +98,9 @@ std::unique_ptr<OrvaHost> OrvaHost::load (const juce::File& bundlePath, double s
             h.id = id;
             h.name = p->getName (128);
             h.unit = p->getLabel();
-            h.minText = p->getText (0.0f, 128);
-            h.maxText = p->getText (1.0f, 128);
-            h.defaultText = p->getText (p->getDefaultValue(), 128);
+            h.minText = panelNumber (p->getText (0.0f, 128));
+            h.maxText = panelNumber (p->getText (1.0f, 128));
+            h.defaultText = panelNumber (p->getText (p->getDefaultValue(), 128));
             h.numeric = ! p->isDiscrete();
             h.param = p;
             host->hosted.add (h);
@@ -207,9 +217,15 @@ void OrvaHost::start (double prerollSeconds)
 {
     settle();
     plugin->prepareToPlay (rate, block);
+
+    // An exact number of samples, whatever the block size: the modulators run
+    // from the first block on, so their phase at the first sample that counts,
+    // and with it the render, is the same for every block size.
+    const auto preroll = (int) std::llround (prerollSeconds * rate);
     juce::AudioBuffer<float> silence (2, block);
-    for (int done = 0; done < (int) (prerollSeconds * rate); done += block)
+    for (int done = 0; done < preroll; done += silence.getNumSamples())
     {
+        silence.setSize (2, juce::jmin (block, preroll - done), false, false, true);
         silence.clear();
         process (silence);
     }

@@ -58,9 +58,10 @@ public:
     /** Lets queued program changes and parameter edits reach the plug-in. */
     void settle();
 
-    /** Prepares the instance and runs the given time of silence, so that the
-        program change and the plug-in's gain smoothing have settled before
-        the first sample that counts. */
+    /** Prepares the instance and runs the given time of silence (rounded to
+        whole samples, not to blocks), so that the program change and the
+        plug-in's gain smoothing have settled before the first sample that
+        counts. */
     void start (double prerollSeconds = 0.25);
 
     /** Processes one block in place: channels 0 (and 1 for stereo input) in,

@@ -1,10 +1,13 @@
 #include "RenderFiles.h"
 
+#include "Float64Wav.h"
+
 namespace orvarender
 {
 namespace
 {
 constexpr float kAudible = 3.1622777e-5f; // -90 dBFS
+constexpr double kQuietSeconds = 0.5;     // kept after the last audible sample
 } // namespace
 
 AudioFiles::AudioFiles()
@@ -14,6 +17,11 @@ AudioFiles::AudioFiles()
 
 std::unique_ptr<juce::AudioFormatReader> AudioFiles::open (const juce::File& file, juce::String& error)
 {
+    if (file.isDirectory())
+    {
+        error = "cannot read " + file.getFullPathName() + ": it is a folder, not an audio file";
+        return {};
+    }
     if (! file.existsAsFile())
     {
         error = "input file not found: " + file.getFullPathName();
@@ -21,14 +29,69 @@ std::unique_ptr<juce::AudioFormatReader> AudioFiles::open (const juce::File& fil
     }
 
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    if (reader == nullptr)
-        error = "cannot read " + file.getFullPathName() + ": not a WAV, AIFF, FLAC or Ogg Vorbis file";
+    juce::int64 present = 0;
+    if (reader != nullptr)
+    {
+        present = framesInFile (file, *reader);
+    }
+    else if (auto wide = Float64WavReader::open (file))
+    {
+        present = wide->framesInFile();
+        reader = std::move (wide);
+    }
+    else
+    {
+        error = "cannot read " + file.getFullPathName() + ": not a WAV (8, 16, 24 or 32-bit integer, 32 or 64-bit float), "
+                "AIFF, FLAC or Ogg Vorbis file";
+        return {};
+    }
+
+    const auto announced = reader->lengthInSamples;
+    if (present <= 0)
+    {
+        error = file.getFullPathName() + " holds no audio"
+                + (announced > 0 ? ": its header announces " + juce::String (announced) + " frames, but the file ends before the first"
+                                 : juce::String());
+        return {};
+    }
+    if (present < announced)
+    {
+        // A cut-short file (an interrupted recording or copy): what is there is
+        // rendered, as other audio tools do, and the user is told how much is missing.
+        notes.add (file.getFileName() + " is cut short: its header announces " + juce::String (announced)
+                   + " frames, the file holds " + juce::String (present) + " (" + juce::String ((double) present / reader->sampleRate, 2)
+                   + " of " + juce::String ((double) announced / reader->sampleRate, 2) + " s); rendering those");
+        reader->lengthInSamples = present;
+    }
     return reader;
+}
+
+juce::int64 AudioFiles::framesInFile (const juce::File& file, const juce::AudioFormatReader& reader)
+{
+    // WAV and AIFF hold plain frames after their header: mapping them shows how
+    // many are really there (the mapping stops at the end of the file).
+    // FLAC and Ogg Vorbis know their own length.
+    juce::AudioFormat* format = nullptr;
+    for (auto* f : formats)
+        if (f->getFormatName() == reader.getFormatName())
+            format = f;
+
+    std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped (format != nullptr ? format->createMemoryMappedReader (file) : nullptr);
+    if (mapped == nullptr)
+        return reader.lengthInSamples;
+    return mapped->mapEntireFile() ? mapped->getMappedSection().getEnd() : 0;
 }
 
 std::unique_ptr<juce::AudioFormatWriter> AudioFiles::create (const juce::File& file, double sampleRate, int bits,
                                                             juce::String& error)
 {
+    if (file.isDirectory())
+    {
+        error = "cannot write " + file.getFullPathName() + ": it is a folder; name the output file, e.g. "
+                + file.getChildFile ("out.wav").getFullPathName();
+        return {};
+    }
+
     const auto ext = file.getFileExtension().toLowerCase();
     juce::AudioFormat* format = nullptr;
     for (auto* f : formats)
@@ -99,15 +162,22 @@ bool RenderSink::write (const juce::AudioBuffer<float>& buffer)
     if (n == 0)
         return true;
     for (int c = 0; c < buffer.getNumChannels(); ++c)
+    {
         peakLevel = juce::jmax (peakLevel, buffer.getMagnitude (c, 0, n));
+        const auto* d = buffer.getReadPointer (c);
+        for (int i = n; --i >= 0 && count + i > lastAudible;)
+            if (std::abs (d[i]) > kAudible)
+                lastAudible = count + i;
+    }
     count += n;
     return writer.writeFromAudioSampleBuffer (buffer, 0, n);
 }
 
-TailBuffer::TailBuffer (juce::int64 maxSamples, double sampleRate)
+TailBuffer::TailBuffer (juce::int64 maxSamples, double sampleRate, juce::int64 quietBefore)
     : buffer (2, (int) juce::jmax ((juce::int64) 1, maxSamples)),
       max (maxSamples),
-      quietNeeded ((juce::int64) (0.5 * sampleRate))
+      lastAudible (-1 - quietBefore),
+      quietNeeded ((juce::int64) std::llround (kQuietSeconds * sampleRate))
 {
     buffer.clear();
 }
@@ -133,7 +203,8 @@ void TailBuffer::add (const juce::AudioBuffer<float>& block)
 
 juce::AudioBuffer<float> TailBuffer::result() const
 {
-    const int keep = (int) juce::jmin (count, lastAudible + 1);
+    // Up to half a second after the last audible sample, or all there is.
+    const int keep = (int) juce::jlimit ((juce::int64) 0, count, lastAudible + 1 + quietNeeded);
     juce::AudioBuffer<float> out (2, keep);
     for (int c = 0; c < 2; ++c)
         out.copyFrom (c, 0, buffer, c, 0, keep);

@@ -16,8 +16,13 @@ class AudioFiles
 public:
     AudioFiles();
 
-    /** A reader for an existing audio file, or nullptr with a message. */
+    /** A reader for an existing audio file, or nullptr with a message (also
+        for a file that holds no audio). A file cut short is read as far as
+        it goes, with a note saying so. */
     std::unique_ptr<juce::AudioFormatReader> open (const juce::File& file, juce::String& error);
+
+    /** What the user should know about the files that are still usable. */
+    const juce::StringArray& warnings() const noexcept { return notes; }
 
     /** A stereo writer for file, chosen by its extension, or nullptr with a
         message (unknown extension, bit depth the format lacks, folder missing). */
@@ -31,7 +36,10 @@ public:
     bool keepsOverloads() const noexcept { return floatOutput; }
 
 private:
+    juce::int64 framesInFile (const juce::File& file, const juce::AudioFormatReader& reader);
+
     juce::AudioFormatManager formats;
+    juce::StringArray notes;
     std::unique_ptr<juce::TemporaryFile> temp;
     bool floatOutput = false;
 };
@@ -46,19 +54,23 @@ public:
     float peak() const noexcept { return peakLevel; }
     juce::int64 samples() const noexcept { return count; }
 
+    /** Samples written since the last one above -90 dBFS. */
+    juce::int64 quietSamples() const noexcept { return count - (lastAudible + 1); }
+
 private:
     juce::AudioFormatWriter& writer;
     float peakLevel = 0.0f;
-    juce::int64 count = 0;
+    juce::int64 count = 0, lastAudible = -1;
 };
 
 /** Collects the output that follows the input, for the automatic tail: it
-    ends once the output has stayed below -90 dBFS for half a second (or at
-    the longest tail), and keeps the sound up to its last audible sample. */
+    ends half a second after the last sample above -90 dBFS (or at the
+    longest tail). quietBefore: the samples already written since the last
+    audible one. */
 class TailBuffer
 {
 public:
-    TailBuffer (juce::int64 maxSamples, double sampleRate);
+    TailBuffer (juce::int64 maxSamples, double sampleRate, juce::int64 quietBefore);
 
     bool done() const noexcept;
     juce::int64 room() const noexcept { return max - count; }
