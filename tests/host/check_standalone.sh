@@ -79,9 +79,16 @@ run_app() {
         fail "$name: no window titled ORVA9 appeared"; cat "$home/log"; return 1
     fi
 
+    # A window manager-less X server maps the window before the app has sized
+    # it to the panel, and a busy machine makes that gap long: wait for the
+    # panel's shape for up to 20 s before judging it.
     local geometry w h
-    geometry="$(xdotool getwindowgeometry "$window")"
-    read -r w h <<<"$(sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p' <<<"$geometry")"
+    for _ in $(seq 1 100); do
+        geometry="$(xdotool getwindowgeometry "$window" 2>/dev/null || true)"
+        read -r w h <<<"$(sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p' <<<"$geometry")"
+        [ "${w:-0}" -ge 600 ] && [ "${w:-0}" -gt $((3 * ${h:-0})) ] && break
+        sleep 0.2
+    done
     echo "$name: ${w}x${h}"
     # The panel is a wide rack unit: even with the title and notice bars the
     # window is more than three times as wide as it is high.

@@ -117,8 +117,19 @@ std::unique_ptr<OrvaHost> OrvaHost::load (const juce::File& bundlePath, double s
 
 juce::File OrvaHost::defaultBundle (const juce::File& fallback)
 {
-    const auto installed = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3/ORVA9.vst3");
-    return installed.isDirectory() ? installed : fallback;
+    // The folders a Linux VST3 host searches, in its order: the user's own
+    // copy (scripts/build, the tarball) before the Debian package's.
+    const juce::File installed[] = {
+        juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3/ORVA9.vst3"),
+        juce::File ("/usr/lib/vst3/ORVA9.vst3"),
+        juce::File ("/usr/local/lib/vst3/ORVA9.vst3"),
+    };
+
+    for (const auto& bundle : installed)
+        if (bundle.isDirectory())
+            return bundle;
+
+    return fallback;
 }
 
 OrvaHost::~OrvaHost()
