@@ -379,7 +379,7 @@ TEST_F (PanelTest, RestoreTellsTheHostEveryParameterAndLeavesTheFileAlone)
     const auto mb = stateOf (p());
     paneltest::ParamSpy spy (p());
     restore (p(), mb);      // nothing changes, yet the host hears of every value
-    for (const auto* id : paneltest::kParamIds)
+    for (const auto* id : orva::kParamIds)
         EXPECT_GE (spy.count (id), 1) << id;
     EXPECT_FALSE (std::filesystem::exists (orvatest::storesFilePath()));
 }
