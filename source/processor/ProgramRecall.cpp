@@ -36,14 +36,14 @@ void OrvaProcessor::storeInto (int n)
     s.used = true;
     s.prog = orva::clampProgram (currentProgram);
     // Echo B's values are kept for every program, so a store is a complete sound.
-    s.pd = param (orva::id::predelay);
-    s.decay = param (orva::id::decay);
-    s.low = (int) param (orva::id::low);
-    s.high = (int) param (orva::id::high);
-    s.pdB = param (orva::id::predelayB);
-    s.decayB = param (orva::id::decayB);
-    s.lowB = (int) param (orva::id::lowB);
-    s.highB = (int) param (orva::id::highB);
+    for (const auto& v : orva::kStoreValues)
+    {
+        const auto value = param (orva::paramId (v.param));
+        if (v.real != nullptr)
+            s.*v.real = value;
+        else
+            s.*v.whole = (int) value;
+    }
 
     // The store holds in memory (and in the saved state) even when the file cannot be written.
     writeStoresFile();
@@ -65,14 +65,8 @@ void OrvaProcessor::recallFrom (int n)
     if (prog != previous)
         setParam (orva::id::program, (float) prog);
 
-    setParam (orva::id::predelay, s.pd);
-    setParam (orva::id::decay, s.decay);
-    setParam (orva::id::low, (float) s.low);
-    setParam (orva::id::high, (float) s.high);
-    setParam (orva::id::predelayB, s.pdB);
-    setParam (orva::id::decayB, s.decayB);
-    setParam (orva::id::lowB, (float) s.lowB);
-    setParam (orva::id::highB, (float) s.highB);
+    for (const auto& v : orva::kStoreValues)
+        setParam (orva::paramId (v.param), v.real != nullptr ? s.*v.real : (float) (s.*v.whole));
 
     modified = false;
     curStore = n;
