@@ -47,6 +47,7 @@ function(orva_add_gtest name)
         EXTRA_ARGS --gtest_color=no
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
+        NO_PRETTY_VALUES NO_PRETTY_TYPES
         PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
