@@ -31,7 +31,20 @@ inline constexpr const char* power = "power";
 /** A parameter's place in the host's parameter list, the layout and the raw value pointers. */
 enum class Param : size_t
 {
-    program, predelay, decay, low, high, predelayB, decayB, lowB, highB, echoside, in, out, mix, power
+    program,
+    predelay,
+    decay,
+    low,
+    high,
+    predelayB,
+    decayB,
+    lowB,
+    highB,
+    echoside,
+    in,
+    out,
+    mix,
+    power
 };
 
 inline constexpr size_t kNumParams = 14;
