@@ -75,5 +75,3 @@ if(ORVA9_JUCE_IS_DEBIAN)
     pkg_check_modules(ORVA9_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg)
     set(ORVA9_JUCE_AUDIO_FORMAT_LIBS PkgConfig::ORVA9_CODECS)
 endif()
-
-find_program(ORVA9_CCACHE ccache)

@@ -15,16 +15,50 @@ add_library(orva_test_main STATIC "${PROJECT_SOURCE_DIR}/tests/support/TestMain.
 target_include_directories(orva_test_main PUBLIC "${PROJECT_SOURCE_DIR}/tests")
 target_link_libraries(orva_test_main PUBLIC orva_plugin_code GTest::gtest)
 
-# orva_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...])
+include(GoogleTest)
+
+# orva_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [ENVIRONMENT ...]
+#                [LAUNCHER command...] [TIMEOUT seconds])
+#
+# Every test case of the executable is a ctest entry of its own (named
+# Suite.Case, or Prefix/Suite.Case/Param), so a failure names the case and
+# ctest runs the cases in parallel. The cases are listed when ctest runs
+# (DISCOVERY_MODE PRE_TEST), so building never runs a test binary; the list
+# is taken again whenever the executable is newer than it. Each case runs
+# with the private HOME above plus ENVIRONMENT, through LAUNCHER if given (a
+# wrapper command put in front of the executable), within TIMEOUT seconds
+# (default 120).
 function(orva_add_gtest name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT;LAUNCHER" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-    add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ORVA9_TEST_ENV}" LABELS "${ARG_LABELS}")
+
+    # The discovery hands its test properties on as one flat list, which
+    # splits a list-valued ENVIRONMENT apart; the variables are set by env(1)
+    # in front of the executable instead (the discovery's one way to put a
+    # command there), for the listing and for every case alike.
+    set_target_properties(${name} PROPERTIES
+        CROSSCOMPILING_EMULATOR "env;${ORVA9_TEST_ENV};${ARG_ENVIRONMENT};${ARG_LAUNCHER}")
+    set_property(GLOBAL APPEND PROPERTY ORVA9_TEST_EXECUTABLES "${name} ${ARG_LABELS}")
+    gtest_discover_tests(${name}
+        EXTRA_ARGS --gtest_color=no
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        NO_PRETTY_VALUES NO_PRETTY_TYPES
+        PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 file(GLOB ORVA9_TEST_FILES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/*/tests.cmake")
 foreach(f IN LISTS ORVA9_TEST_FILES)
     include("${f}")
 endforeach()
+
+# The test executables and their labels, one "name label..." a line, for
+# scripts/check to build only those it runs (ctest names the cases, not the
+# executables, and lists them only once they are built).
+get_property(_orva_test_executables GLOBAL PROPERTY ORVA9_TEST_EXECUTABLES)
+list(JOIN _orva_test_executables "\n" _orva_test_executables)
+file(WRITE "${CMAKE_BINARY_DIR}/test-executables.txt" "${_orva_test_executables}\n")

@@ -4,11 +4,6 @@ namespace
 {
 // How soon the message thread passes on a program change made on the audio thread.
 constexpr int kProgramNoticeIntervalMs = 40;
-
-// Layout order; also the order of the raw value pointers.
-constexpr const char* kParamIds[] = { "program", "predelay", "decay", "low", "high",
-                                      "predelayB", "decayB", "lowB", "highB", "echoside",
-                                      "in", "out", "mix", "power" };
 } // namespace
 
 OrvaProcessor::OrvaProcessor()
@@ -17,18 +12,15 @@ OrvaProcessor::OrvaProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, "ORVA9", createLayout())
 {
-    std::atomic<float>** raws[] = { &rawProgram, &rawPredelay, &rawDecay, &rawLow, &rawHigh,
-                                    &rawPredelayB, &rawDecayB, &rawLowB, &rawHighB, &rawEchoside,
-                                    &rawIn, &rawOut, &rawMix, &rawPower };
-    static_assert (std::size (kParamIds) == 14);
-
-    for (size_t i = 0; i < std::size (kParamIds); ++i)
+    // The layout follows the order of kParamIds, so that rawValues[(size_t) Param::x] is x's value.
+    for (size_t i = 0; i < orva::kNumParams; ++i)
     {
-        *raws[i] = apvts.getRawParameterValue (kParamIds[i]);
-        jassert (*raws[i] != nullptr);
+        rawValues[i] = apvts.getRawParameterValue (orva::kParamIds[i]);
+        jassert (rawValues[i] != nullptr);
+        jassert (dynamic_cast<juce::RangedAudioParameter*> (getParameters()[(int) i])->getParameterID() == orva::kParamIds[i]);
     }
 
-    apvts.addParameterListener ("program", this);
+    apvts.addParameterListener (orva::id::program, this);
 
     readStoresFile();
 
@@ -38,7 +30,7 @@ OrvaProcessor::OrvaProcessor()
 OrvaProcessor::~OrvaProcessor()
 {
     programNotice.stopTimer();
-    apvts.removeParameterListener ("program", this);
+    apvts.removeParameterListener (orva::id::program, this);
 }
 
 //==============================================================================
@@ -99,7 +91,7 @@ void OrvaProcessor::setParam (const juce::String& id, float value)
 
 void OrvaProcessor::parameterChanged (const juce::String& id, float value)
 {
-    if (id != "program")
+    if (id != orva::id::program)
         return;
 
     const auto p = orva::clampProgram ((int) std::lround (value));
@@ -123,12 +115,12 @@ void OrvaProcessor::parameterChanged (const juce::String& id, float value)
 
 bool OrvaProcessor::powerOn() const
 {
-    return param ("power") > 0.5f;
+    return param (orva::id::power) > 0.5f;
 }
 
 bool OrvaProcessor::echoBEdited() const
 {
-    return orva::programRow (currentProgram).type == orva::kEchoType && param ("echoside") > 0.5f;
+    return orva::programRow (currentProgram).type == orva::kEchoType && param (orva::id::echoside) > 0.5f;
 }
 
 //==============================================================================

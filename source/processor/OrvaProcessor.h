@@ -5,6 +5,7 @@
 #include "engine/LinearSmoother.h"
 #include "engine/OrvaEngine.h"
 #include "engine/Params.h"
+#include "processor/ParameterIds.h"
 #include "processor/Programs.h"
 #include "processor/Store.h"
 
@@ -149,20 +150,10 @@ public:
     ControlBits appliedControls;
     bool controlsApplied = false;
 
-    std::atomic<float>* rawProgram = nullptr;
-    std::atomic<float>* rawPredelay = nullptr;
-    std::atomic<float>* rawDecay = nullptr;
-    std::atomic<float>* rawLow = nullptr;
-    std::atomic<float>* rawHigh = nullptr;
-    std::atomic<float>* rawPredelayB = nullptr;
-    std::atomic<float>* rawDecayB = nullptr;
-    std::atomic<float>* rawLowB = nullptr;
-    std::atomic<float>* rawHighB = nullptr;
-    std::atomic<float>* rawEchoside = nullptr;
-    std::atomic<float>* rawIn = nullptr;
-    std::atomic<float>* rawOut = nullptr;
-    std::atomic<float>* rawMix = nullptr;
-    std::atomic<float>* rawPower = nullptr;
+    // The parameter tree's atomic values, fetched once by ID, in layout order:
+    // the audio thread reads them without looking anything up.
+    std::array<std::atomic<float>*, orva::kNumParams> rawValues {};
+    float rawValue (orva::Param p) const noexcept { return rawValues[(size_t) p]->load(); }
 
     std::atomic<int> audioProgram { 0 };
 

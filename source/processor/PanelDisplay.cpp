@@ -33,15 +33,15 @@ OrvaProcessor::Display OrvaProcessor::makeDisplay (uint32_t nowMs) const
     d.progText = fmtProgramNumber (orva::clampProgram (currentProgram));
 
     if (row.maxPredelay != 0 || row.type == orva::kEchoType)
-        d.predelayText = fmtPredelay (param (echoB ? "predelayB" : "predelay"));
+        d.predelayText = fmtPredelay (param (echoB ? orva::id::predelayB : orva::id::predelay));
 
-    d.decayText = fmtDecay (param (echoB ? "decayB" : "decay"));
+    d.decayText = fmtDecay (param (echoB ? orva::id::decayB : orva::id::decay));
 
     if (row.hasLow)
-        d.lowText = fmtFilter ((int) param (echoB ? "lowB" : "low"));
+        d.lowText = fmtFilter ((int) param (echoB ? orva::id::lowB : orva::id::low));
 
     if (row.hasHigh)
-        d.highText = fmtFilter ((int) param (echoB ? "highB" : "high"));
+        d.highText = fmtFilter ((int) param (echoB ? orva::id::highB : orva::id::high));
 
     if (row.type == orva::kEchoType)
         d.nameText = echoB ? "ECHO B" : "ECHO A";

@@ -22,8 +22,8 @@ int leadingInteger (const juce::String& text)
 OrvaProcessor::EditedIds OrvaProcessor::editedIds() const
 {
     if (echoBEdited())
-        return { "predelayB", "decayB", "lowB", "highB" };
-    return { "predelay", "decay", "low", "high" };
+        return { orva::id::predelayB, orva::id::decayB, orva::id::lowB, orva::id::highB };
+    return { orva::id::predelay, orva::id::decay, orva::id::low, orva::id::high };
 }
 
 int OrvaProcessor::predelayLimit() const
@@ -51,7 +51,7 @@ void OrvaProcessor::pressKey (const juce::String& key)
     if (key == "A" || key == "B")
     {
         if (row.type == orva::kEchoType)
-            setParam ("echoside", key == "A" ? 0.0f : 1.0f);
+            setParam (orva::id::echoside, key == "A" ? 0.0f : 1.0f);
         return;
     }
 
@@ -174,7 +174,7 @@ void OrvaProcessor::selectFunction (int fn)
 
 void OrvaProcessor::togglePower()
 {
-    setParam ("power", powerOn() ? 0.0f : 1.0f);
+    setParam (orva::id::power, powerOn() ? 0.0f : 1.0f);
     entry.clear();
     entryActive = false;
     nudgeDir = 0;

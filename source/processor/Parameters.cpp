@@ -12,20 +12,20 @@ juce::AudioProcessorValueTreeState::ParameterLayout OrvaProcessor::createLayout(
     auto label = [] (const char* text) { return AudioParameterFloatAttributes().withLabel (text); };
 
     AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (std::make_unique<AudioParameterChoice> (ParameterID { "program", 1 }, "Program", programNames, 0),
-                std::make_unique<AudioParameterFloat> (ParameterID { "predelay", 1 }, "Pre-Delay", Range (0.0f, 1200.0f, 1.0f), 0.0f, label ("ms")),
-                std::make_unique<AudioParameterFloat> (ParameterID { "decay", 1 }, "Decay Time", Range (0.0f, 9.9f, 0.1f), 4.0f, label ("s")),
-                std::make_unique<AudioParameterInt> (ParameterID { "low", 1 }, "Decay Filter Low", -9, 9, 0),
-                std::make_unique<AudioParameterInt> (ParameterID { "high", 1 }, "Decay Filter High", -9, 0, -4),
-                std::make_unique<AudioParameterFloat> (ParameterID { "predelayB", 1 }, "Echo B Delay", Range (0.0f, 400.0f, 1.0f), 125.0f, label ("ms")),
-                std::make_unique<AudioParameterFloat> (ParameterID { "decayB", 1 }, "Echo B Feedback", Range (0.0f, 9.9f, 0.1f), 3.0f),
-                std::make_unique<AudioParameterInt> (ParameterID { "lowB", 1 }, "Echo B Filter Low", -9, 9, 0),
-                std::make_unique<AudioParameterInt> (ParameterID { "highB", 1 }, "Echo B Filter High", -9, 0, -2),
-                std::make_unique<AudioParameterChoice> (ParameterID { "echoside", 1 }, "Echo Output Edited", StringArray { "A", "B" }, 0),
-                std::make_unique<AudioParameterFloat> (ParameterID { "in", 1 }, "Input Level", Range (1.0f, 10.0f, 0.0f), 7.0f),
-                std::make_unique<AudioParameterFloat> (ParameterID { "out", 1 }, "Output Level", Range (1.0f, 10.0f, 0.0f), 7.0f),
-                std::make_unique<AudioParameterFloat> (ParameterID { "mix", 1 }, "Dry/Wet", Range (0.0f, 100.0f, 0.1f), 100.0f, label ("%")),
-                std::make_unique<AudioParameterBool> (ParameterID { "power", 1 }, "Power", true));
+    layout.add (std::make_unique<AudioParameterChoice> (ParameterID { orva::id::program, 1 }, "Program", programNames, 0),
+                std::make_unique<AudioParameterFloat> (ParameterID { orva::id::predelay, 1 }, "Pre-Delay", Range (0.0f, 1200.0f, 1.0f), 0.0f, label ("ms")),
+                std::make_unique<AudioParameterFloat> (ParameterID { orva::id::decay, 1 }, "Decay Time", Range (0.0f, 9.9f, 0.1f), 4.0f, label ("s")),
+                std::make_unique<AudioParameterInt> (ParameterID { orva::id::low, 1 }, "Decay Filter Low", -9, 9, 0),
+                std::make_unique<AudioParameterInt> (ParameterID { orva::id::high, 1 }, "Decay Filter High", -9, 0, -4),
+                std::make_unique<AudioParameterFloat> (ParameterID { orva::id::predelayB, 1 }, "Echo B Delay", Range (0.0f, 400.0f, 1.0f), 125.0f, label ("ms")),
+                std::make_unique<AudioParameterFloat> (ParameterID { orva::id::decayB, 1 }, "Echo B Feedback", Range (0.0f, 9.9f, 0.1f), 3.0f),
+                std::make_unique<AudioParameterInt> (ParameterID { orva::id::lowB, 1 }, "Echo B Filter Low", -9, 9, 0),
+                std::make_unique<AudioParameterInt> (ParameterID { orva::id::highB, 1 }, "Echo B Filter High", -9, 0, -2),
+                std::make_unique<AudioParameterChoice> (ParameterID { orva::id::echoside, 1 }, "Echo Output Edited", StringArray { "A", "B" }, 0),
+                std::make_unique<AudioParameterFloat> (ParameterID { orva::id::in, 1 }, "Input Level", Range (1.0f, 10.0f, 0.0f), 7.0f),
+                std::make_unique<AudioParameterFloat> (ParameterID { orva::id::out, 1 }, "Output Level", Range (1.0f, 10.0f, 0.0f), 7.0f),
+                std::make_unique<AudioParameterFloat> (ParameterID { orva::id::mix, 1 }, "Dry/Wet", Range (0.0f, 100.0f, 0.1f), 100.0f, label ("%")),
+                std::make_unique<AudioParameterBool> (ParameterID { orva::id::power, 1 }, "Power", true));
     return layout;
 }
 

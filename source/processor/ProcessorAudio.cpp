@@ -5,7 +5,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 namespace
 {
@@ -42,9 +41,10 @@ void mixInto (float* __restrict dry, const float* __restrict wet, float cd, floa
 
 OrvaProcessor::ControlBits OrvaProcessor::readControls() const noexcept
 {
-    const auto bits = [] (const std::atomic<float>* v) { return std::bit_cast<uint32_t> (v->load()); };
-    return { { bits (rawPredelay), bits (rawDecay), bits (rawLow), bits (rawHigh), bits (rawEchoside), bits (rawPredelayB),
-               bits (rawDecayB), bits (rawLowB), bits (rawHighB) },
+    using orva::Param;
+    const auto bits = [this] (Param p) { return std::bit_cast<uint32_t> (rawValue (p)); };
+    return { { bits (Param::predelay), bits (Param::decay), bits (Param::low), bits (Param::high), bits (Param::echoside),
+               bits (Param::predelayB), bits (Param::decayB), bits (Param::lowB), bits (Param::highB) },
              audioProgram.load() };
 }
 
@@ -128,7 +128,7 @@ void OrvaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
         buffer.copyFrom (1, 0, buffer, 0, 0, n);
 
     // Power off is not a bypass: the output is silent, dry included.
-    if (rawPower->load() <= 0.5f)
+    if (rawValue (orva::Param::power) <= 0.5f)
     {
         if (! poweredDown)
         {
@@ -167,9 +167,9 @@ void OrvaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
             memo = { position, orva::levelGain (position) };
         return memo.gain;
     };
-    inGain.setTarget (level (inMemo, rawIn->load()));
-    outGain.setTarget (level (outMemo, rawOut->load()));
-    mixAmount.setTarget (rawMix->load() / 100.0f);
+    inGain.setTarget (level (inMemo, rawValue (orva::Param::in)));
+    outGain.setTarget (level (outMemo, rawValue (orva::Param::out)));
+    mixAmount.setTarget (rawValue (orva::Param::mix) / 100.0f);
 
     auto* dryL = buffer.getWritePointer (0);
     auto* dryR = numChannels > 1 ? buffer.getWritePointer (1) : dryL;

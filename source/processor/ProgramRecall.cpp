@@ -8,20 +8,20 @@ void OrvaProcessor::loadProgram (int index)
     currentProgram = index;
     audioProgram.exchange (index);
 
-    setParam ("program", (float) index);
+    setParam (orva::id::program, (float) index);
     // The load values are written whether or not the program offers the filters.
-    setParam ("predelay", (float) row.predelayDefault);
-    setParam ("decay", row.decayDefault);
-    setParam ("low", (float) row.lowDefault);
-    setParam ("high", (float) row.highDefault);
+    setParam (orva::id::predelay, (float) row.predelayDefault);
+    setParam (orva::id::decay, row.decayDefault);
+    setParam (orva::id::low, (float) row.lowDefault);
+    setParam (orva::id::high, (float) row.highDefault);
 
     if (row.type == orva::kEchoType)
     {
-        setParam ("predelayB", 125.0f);
-        setParam ("decayB", 3.0f);
-        setParam ("lowB", 0.0f);
-        setParam ("highB", -2.0f);
-        setParam ("echoside", 0.0f);
+        setParam (orva::id::predelayB, 125.0f);
+        setParam (orva::id::decayB, 3.0f);
+        setParam (orva::id::lowB, 0.0f);
+        setParam (orva::id::highB, -2.0f);
+        setParam (orva::id::echoside, 0.0f);
     }
 
     modified = false;
@@ -37,14 +37,14 @@ void OrvaProcessor::storeInto (int n)
     s.used = true;
     s.prog = orva::clampProgram (currentProgram);
     // Echo B's values are kept for every program, so a store is a complete sound.
-    s.pd = param ("predelay");
-    s.decay = param ("decay");
-    s.low = (int) param ("low");
-    s.high = (int) param ("high");
-    s.pdB = param ("predelayB");
-    s.decayB = param ("decayB");
-    s.lowB = (int) param ("lowB");
-    s.highB = (int) param ("highB");
+    for (const auto& v : orva::kStoreValues)
+    {
+        const auto value = param (orva::paramId (v.param));
+        if (v.real != nullptr)
+            s.*v.real = value;
+        else
+            s.*v.whole = (int) value;
+    }
 
     // The store holds in memory (and in the saved state) even when the file cannot be written.
     writeStoresFile();
@@ -64,16 +64,10 @@ void OrvaProcessor::recallFrom (int n)
 
     // A recall is not a program load: no load values, and "program" moves only if it must.
     if (prog != previous)
-        setParam ("program", (float) prog);
+        setParam (orva::id::program, (float) prog);
 
-    setParam ("predelay", s.pd);
-    setParam ("decay", s.decay);
-    setParam ("low", (float) s.low);
-    setParam ("high", (float) s.high);
-    setParam ("predelayB", s.pdB);
-    setParam ("decayB", s.decayB);
-    setParam ("lowB", (float) s.lowB);
-    setParam ("highB", (float) s.highB);
+    for (const auto& v : orva::kStoreValues)
+        setParam (orva::paramId (v.param), v.real != nullptr ? s.*v.real : (float) (s.*v.whole));
 
     modified = false;
     curStore = n;

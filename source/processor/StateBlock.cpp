@@ -18,28 +18,22 @@ constexpr const char* kValue = "value";
     default, so no non-finite value ever reaches the host or the engine. The
     parameter tree matches children by "id" whatever their type, so every
     child is checked. */
-void mendParameterValues (juce::ValueTree& tree, const juce::Array<juce::AudioProcessorParameter*>& params)
+void mendParameterValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& apvts)
 {
     for (auto child : tree)
     {
         if (! child.hasProperty (kValue))
             continue;
 
-        const auto id = child.getProperty (kId).toString();
+        auto* ranged = apvts.getParameter (child.getProperty (kId).toString());
+        if (ranged == nullptr)
+            continue;
 
-        for (auto* p : params)
-        {
-            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
-            if (ranged == nullptr || ranged->getParameterID() != id)
-                continue;
+        auto v = (float) orva::untrusted::readNumber (child, kValue, 0.0);
+        if (! std::isfinite (v))
+            v = ranged->convertFrom0to1 (ranged->getDefaultValue());
 
-            auto v = (float) orva::untrusted::readNumber (child, kValue, 0.0);
-            if (! std::isfinite (v))
-                v = ranged->convertFrom0to1 (ranged->getDefaultValue());
-
-            child.setProperty (kValue, (double) v, nullptr);
-            break;
-        }
+        child.setProperty (kValue, (double) v, nullptr);
     }
 }
 } // namespace
@@ -93,8 +87,7 @@ void OrvaProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     orva::untrusted::removeDuplicateProperties (tree);
-    const auto& params = getParameters();
-    mendParameterValues (tree, params);
+    mendParameterValues (tree, apvts);
 
     const auto storesChild = tree.getChildWithName (kStoresType);
     if (storesChild.isValid())
@@ -106,15 +99,13 @@ void OrvaProcessor::setStateInformation (const void* data, int sizeInBytes)
     apvts.replaceState (tree);
 
     // The host's view of every parameter follows the restored state, changed or not.
-    for (auto* p : params)
+    for (const auto* id : orva::kParamIds)
     {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
-        if (ranged == nullptr)
-            continue;
+        auto* ranged = apvts.getParameter (id);
 
         for (const auto& child : tree)
         {
-            if (! child.hasType (kParamType) || child.getProperty (kId).toString() != ranged->getParameterID())
+            if (! child.hasType (kParamType) || child.getProperty (kId).toString() != id)
                 continue;
 
             if (child.hasProperty (kValue))
@@ -123,7 +114,7 @@ void OrvaProcessor::setStateInformation (const void* data, int sizeInBytes)
         }
     }
 
-    const auto program = orva::clampProgram ((int) std::lround (param ("program")));
+    const auto program = orva::clampProgram ((int) std::lround (param (orva::id::program)));
     currentProgram = program;
     audioProgram.exchange (program);
 

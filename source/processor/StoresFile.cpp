@@ -26,18 +26,19 @@ juce::ValueTree OrvaProcessor::storesTree() const
     {
         const auto& s = stores[(size_t) n];
         juce::ValueTree child (kStoreType);
-        // The four main settings come before the echo B ones.
-        child.setProperty ("i", n, nullptr);
-        child.setProperty ("used", s.used ? 1 : 0, nullptr);
-        child.setProperty ("prog", s.prog, nullptr);
-        child.setProperty ("pd", (double) s.pd, nullptr);
-        child.setProperty ("decay", (double) s.decay, nullptr);
-        child.setProperty ("low", s.low, nullptr);
-        child.setProperty ("high", s.high, nullptr);
-        child.setProperty ("pdB", (double) s.pdB, nullptr);
-        child.setProperty ("decayB", (double) s.decayB, nullptr);
-        child.setProperty ("lowB", s.lowB, nullptr);
-        child.setProperty ("highB", s.highB, nullptr);
+        child.setProperty (orva::kStoreNumberKey, n, nullptr);
+        child.setProperty (orva::kStoreUsedKey, s.used ? 1 : 0, nullptr);
+        child.setProperty (orva::kStoreProgramKey, s.prog, nullptr);
+
+        // Floats widened to 64 bits, filter settings as integers.
+        for (const auto& v : orva::kStoreValues)
+        {
+            if (v.real != nullptr)
+                child.setProperty (v.key, (double) (s.*v.real), nullptr);
+            else
+                child.setProperty (v.key, s.*v.whole, nullptr);
+        }
+
         tree.appendChild (child, nullptr);
     }
 
@@ -50,23 +51,24 @@ void OrvaProcessor::storesFromTree (const juce::ValueTree& tree)
 
     for (const auto& child : tree)
     {
-        const auto n = readInt (child, "i", -1);
+        const auto n = readInt (child, orva::kStoreNumberKey, -1);
         if (n < 1 || n > orva::kNumStores)
             continue;
 
         // Every field is replaced; a missing one takes the empty store's value.
         const orva::Store defaults;
         orva::Store s;
-        s.used = readBool (child, "used", defaults.used);
-        s.prog = orva::clampProgram (readInt (child, "prog", defaults.prog));
-        s.pd = readFiniteFloat (child, "pd", defaults.pd);
-        s.decay = readFiniteFloat (child, "decay", defaults.decay);
-        s.low = readInt (child, "low", defaults.low);
-        s.high = readInt (child, "high", defaults.high);
-        s.pdB = readFiniteFloat (child, "pdB", defaults.pdB);
-        s.decayB = readFiniteFloat (child, "decayB", defaults.decayB);
-        s.lowB = readInt (child, "lowB", defaults.lowB);
-        s.highB = readInt (child, "highB", defaults.highB);
+        s.used = readBool (child, orva::kStoreUsedKey, defaults.used);
+        s.prog = orva::clampProgram (readInt (child, orva::kStoreProgramKey, defaults.prog));
+
+        for (const auto& v : orva::kStoreValues)
+        {
+            if (v.real != nullptr)
+                s.*v.real = readFiniteFloat (child, v.key, defaults.*v.real);
+            else
+                s.*v.whole = readInt (child, v.key, defaults.*v.whole);
+        }
+
         stores[(size_t) n] = s;
     }
 }

@@ -1,9 +1,11 @@
 #include "processor/UntrustedXml.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <unordered_set>
@@ -195,91 +197,43 @@ void removeDuplicateProperties (juce::ValueTree& tree)
 
 double textToDouble (const juce::String& text) noexcept
 {
-    auto t = text.getCharPointer().findEndOfWhitespace();
+    const auto* t = text.getCharPointer().findEndOfWhitespace().getAddress();
+    const auto* end = t + std::strlen (t);
 
-    bool negative = false;
-    if (*t == '-')
-    {
-        negative = true;
+    const bool negative = *t == '-';
+    if (*t == '-' || *t == '+')
         ++t;
-    }
-    else if (*t == '+')
-    {
-        ++t;
-    }
 
-    const auto c = *t;
-    if (c == 'n' || c == 'N')
-        return (t[1] == 'a' || t[1] == 'A') && (t[2] == 'n' || t[2] == 'N')
-                   ? std::numeric_limits<double>::quiet_NaN() : 0.0;
+    // NaN and infinity, spelled out: the first three letters decide.
+    const auto is = [] (char c, char lower) { return c == lower || c == lower - ('a' - 'A'); };
+    if (is (t[0], 'n'))
+        return is (t[1], 'a') && is (t[2], 'n') ? std::numeric_limits<double>::quiet_NaN() : 0.0;
 
-    if (c == 'i' || c == 'I')
+    if (is (t[0], 'i'))
     {
-        if ((t[1] == 'n' || t[1] == 'N') && (t[2] == 'f' || t[2] == 'F'))
-            return negative ? -std::numeric_limits<double>::infinity()
-                            : std::numeric_limits<double>::infinity();
+        if (is (t[1], 'n') && is (t[2], 'f'))
+            return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
         return 0.0;
     }
 
-    std::string number;
-    bool anyDigit = false, point = false;
-
-    for (;; ++t)
-    {
-        const auto ch = *t;
-        if (ch >= '0' && ch <= '9')
-        {
-            number += (char) ch;
-            anyDigit = true;
-        }
-        else if (ch == '.' && ! point)
-        {
-            number += '.';
-            point = true;
-        }
-        else
-        {
-            break;
-        }
-    }
-
-    if (! anyDigit)
+    // Digits with at most one point, then an exponent if it has digits; a
+    // second sign or anything without a digit reads as 0.
+    if (! isDigit (*t) && *t != '.')
         return 0.0;
-
-    bool negativeExponent = false;
-    if (*t == 'e' || *t == 'E')
-    {
-        auto e = t + 1;
-        std::string exponent = "e";
-
-        if (*e == '-' || *e == '+')
-        {
-            negativeExponent = *e == '-';
-            exponent += (char) *e;
-            ++e;
-        }
-
-        bool expDigits = false;
-        for (; *e >= '0' && *e <= '9'; ++e)
-        {
-            exponent += (char) *e;
-            expDigits = true;
-        }
-
-        if (expDigits)
-            number += exponent;
-        else
-            negativeExponent = false;
-    }
 
     double value = 0.0;
-    const auto [ptr, ec] = std::from_chars (number.data(), number.data() + number.size(), value);
-    juce::ignoreUnused (ptr);
+    const auto [stop, ec] = std::from_chars (t, end, value);
+
+    if (ec == std::errc::invalid_argument)
+        return 0.0;
 
     if (ec == std::errc::result_out_of_range)
-        value = negativeExponent ? 0.0 : std::numeric_limits<double>::infinity();
-    else if (ec != std::errc())
-        value = 0.0;
+    {
+        // Too small for a double only with a negative exponent: a long
+        // mantissa of zeros alone counts as too large.
+        const auto* e = std::find_if (t, stop, [] (char c) { return c == 'e' || c == 'E'; });
+        value = e != stop && e[1] == '-' ? 0.0 : std::numeric_limits<double>::infinity();
+    }
 
     return negative ? -value : value;
 }

@@ -3,15 +3,18 @@
 // restored, with every parameter, the panel state and the user stores back;
 // damaged blocks and blocks of another plug-in leave the instance untouched.
 
+#include "ComponentState.h"
 #include "HostedOrva.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+using orvahost::componentState;
 using orvahost::parameterNamed;
 using orvahost::pump;
 using orvahost::setText;
+using orvahost::withComponentState;
 
 constexpr const char* kNames[] = { "Program", "Pre-Delay", "Decay Time", "Decay Filter Low",
                                    "Decay Filter High", "Echo B Delay", "Echo B Feedback",
@@ -21,32 +24,6 @@ constexpr const char* kNames[] = { "Program", "Pre-Delay", "Decay Time", "Decay 
 // Two sets of values, every one away from its default and from the other set.
 constexpr const char* kSetA[] = { "ECHO", "1100", "9.9", "-9", "-9", "400", "0.5", "9", "0", "B", "2.5", "9.5", "12.3", "Off" };
 constexpr const char* kSetB[] = { "DELAY", "20", "0.3", "5", "-1", "10", "7.7", "-4", "-8", "A", "8.75", "3.25", "87.6", "On" };
-
-/** The component state (our block plus the wrapper's trailer) inside the
-    host's state of a VST3 instance. */
-juce::MemoryBlock componentState (const juce::MemoryBlock& hostState)
-{
-    juce::MemoryBlock result;
-    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
-        if (auto* c = xml->getChildByName ("IComponent"))
-            result.fromBase64Encoding (c->getAllSubText());
-    return result;
-}
-
-juce::MemoryBlock withComponentState (const juce::MemoryBlock& hostState, const juce::MemoryBlock& component)
-{
-    auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-    EXPECT_NE (xml, nullptr);
-    juce::MemoryBlock result;
-    if (xml == nullptr)
-        return result;
-
-    if (auto* c = xml->getChildByName ("IComponent"))
-        xml->removeChildElement (c, true);
-    xml->createNewChildElement ("IComponent")->addTextElement (component.toBase64Encoding());
-    juce::AudioProcessor::copyXmlToBinary (*xml, result);
-    return result;
-}
 
 /** Our block inside a component state: magic, length, XML text, a 0 byte;
     the wrapper appends its own data after it. */

@@ -7,8 +7,11 @@ orva_add_gtest(orva_host_tests
     SOURCES ${ORVA9_HOST_TEST_SOURCES}
     LIBS orva_host orva_headless GTest::gtest
     LABELS host)
-target_include_directories(orva_host_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests")
-target_compile_definitions(orva_host_tests PRIVATE ORVA9_VST3_BUNDLE="${ORVA9_VST3_BUNDLE}" ORVA9_VERSION="${PROJECT_VERSION}")
+# The plug-in's plain headers (the program table) are read, never its code.
+target_include_directories(orva_host_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests" "${PROJECT_SOURCE_DIR}/source")
+target_compile_definitions(orva_host_tests PRIVATE ORVA9_VST3_BUNDLE="${ORVA9_VST3_BUNDLE}"
+    ORVA9_VERSION="${PROJECT_VERSION}"
+    ORVA9_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
 add_dependencies(orva_host_tests ORVA9_VST3)
 
 # The other formats built from the same code.

@@ -3,18 +3,18 @@
 
 set(ORVA9_VST3_SDK "${ORVA9_JUCE_DIR}/modules/juce_audio_processors/format_types/VST3_SDK")
 
-add_executable(orva_module_tests
-    "${CMAKE_CURRENT_LIST_DIR}/ModuleTest.cpp"
-    "${ORVA9_VST3_SDK}/pluginterfaces/base/coreiids.cpp"
-    "${ORVA9_VST3_SDK}/pluginterfaces/base/funknown.cpp")
+orva_add_gtest(orva_module_tests
+    SOURCES
+        "${CMAKE_CURRENT_LIST_DIR}/ModuleTest.cpp"
+        "${ORVA9_VST3_SDK}/pluginterfaces/base/coreiids.cpp"
+        "${ORVA9_VST3_SDK}/pluginterfaces/base/funknown.cpp"
+    LIBS GTest::gtest ${CMAKE_DL_LIBS} Threads::Threads
+    LABELS module)
 target_include_directories(orva_module_tests PRIVATE "${ORVA9_VST3_SDK}" "${PROJECT_SOURCE_DIR}/tests")
 target_compile_definitions(orva_module_tests PRIVATE
     ORVA9_VST3_SO="$<TARGET_FILE:ORVA9_VST3>"
     ORVA9_VERSION="${PROJECT_VERSION}")
-target_link_libraries(orva_module_tests PRIVATE GTest::gtest ${CMAKE_DL_LIBS} Threads::Threads)
 add_dependencies(orva_module_tests ORVA9_VST3)
-add_test(NAME orva_module_tests COMMAND orva_module_tests --gtest_color=no)
-set_tests_properties(orva_module_tests PROPERTIES ENVIRONMENT "${ORVA9_TEST_ENV}" LABELS module)
 
 add_test(NAME orva_module_elf
     COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/check_elf.sh" "$<TARGET_FILE:ORVA9_VST3>")

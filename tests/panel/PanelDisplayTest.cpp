@@ -95,6 +95,8 @@ TEST_P (StepLabels, FollowTheSelectedFunction)
     EXPECT_EQ (d.stepUpText, c.up);
 }
 
+// A table, one case a line.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P (Panel, StepLabels, ::testing::Values (
     StepLabelCase { 0, 0, "-1", "+1" },
     StepLabelCase { 0, 1, "-10", "+10" },
@@ -110,6 +112,7 @@ INSTANTIATE_TEST_SUITE_P (Panel, StepLabels, ::testing::Values (
     StepLabelCase { 15, 3, "", "" },         // DELAY has no filters
     StepLabelCase { 0, 5, "", "" },
     StepLabelCase { 0, 6, "", "" }));
+// clang-format on
 
 TEST_F (PanelTest, FreezeLeavesPredelayAndFiltersBlank)
 {

@@ -28,14 +28,10 @@ inline void keys (OrvaProcessor& p, const std::string& seq)
         p.pressKey (juce::String::charToString ((juce::juce_wchar) c));
 }
 
-inline const char* const kParamIds[] = { "program", "predelay", "decay", "low", "high",
-                                         "predelayB", "decayB", "lowB", "highB", "echoside",
-                                         "in", "out", "mix", "power" };
-
 inline std::map<std::string, float> paramSnapshot (const OrvaProcessor& p)
 {
     std::map<std::string, float> m;
-    for (const auto* id : kParamIds)
+    for (const auto* id : orva::kParamIds)
         m[id] = p.param (id);
     return m;
 }

@@ -61,6 +61,8 @@ TEST_P (KeypadEntry, AcceptsWithinLimitsAndRefusesTheRest)
     }
 }
 
+// A table, one case a line.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P (Panel, KeypadEntry, ::testing::Values (
     EntryCase { "program 12", 0, false, 0, "12#", "program", 11 },
     EntryCase { "program 1", 5, false, 0, "1#", "program", 0 },
@@ -101,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P (Panel, KeypadEntry, ::testing::Values (
     EntryCase { "store 0", 0, false, 5, "0#", nullptr, 0 },
     EntryCase { "store 10", 0, false, 5, "10#", nullptr, 0 },
     EntryCase { "recall of an empty store", 0, false, 6, "1#", nullptr, 0 }));
+// clang-format on
 } // namespace
 
 TEST_F (PanelTest, EnterWithNothingTypedDoesNothing)

@@ -55,6 +55,8 @@ TEST_P (PotMapping, SpansTheProgramsDecayRange)
     EXPECT_EQ (p().param (c.echoB ? "decay" : "decayB"), otherDecay);
 }
 
+// A table, one case a line.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P (Panel, PotMapping, ::testing::Values (
     PotCase { 12, false, 0.0f, "decay", 0.1f },
     PotCase { 12, false, 0.5f, "decay", 0.4f },
@@ -66,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P (Panel, PotMapping, ::testing::Values (
     PotCase { 6, true, 1.0f, "decayB", 9.9f },
     PotCase { 6, true, 0.0f, "decayB", 0.0f },
     PotCase { 6, true, 0.25f, "decayB", 2.5f }));
+// clang-format on
 
 TEST_F (PanelTest, LinkingJumpsTheDecayToThePot)
 {
@@ -155,6 +158,8 @@ TEST_P (Stepping, StaysWithinBoundsAndMarksTheEdit)
     EXPECT_EQ (p().makeDisplay (0).storeText, "t");
 }
 
+// A table, one case a line.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P (Panel, Stepping, ::testing::Values (
     StepCase { "CHORUS pre-delay by 1 ms", 5, false, 1, "predelay", 20, +1, 21 },
     StepCase { "CHORUS pre-delay top", 5, false, 1, "predelay", 50, +1, 50 },
@@ -175,6 +180,7 @@ INSTANTIATE_TEST_SUITE_P (Panel, Stepping, ::testing::Values (
     StepCase { "high down", 0, false, 4, "high", -4, -1, -5 },
     StepCase { "ECHO B low", 6, true, 3, "lowB", 0, -1, -1 },
     StepCase { "DELAY high: no filter", 15, false, 4, "high", 0, -1, 0 }));
+// clang-format on
 
 TEST_F (PanelTest, ProgramStepWrapsAndLoads)
 {

@@ -213,6 +213,8 @@ std::string nested (int depth)
 }
 } // namespace
 
+// A table, one case a line.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P (Panel, DamagedState, ::testing::Values (
     Damage { "empty", [] (const juce::MemoryBlock&) { return juce::MemoryBlock(); } },
     Damage { "header only", [] (const juce::MemoryBlock& mb) { return juce::MemoryBlock (mb.getData(), 8); } },
@@ -239,6 +241,7 @@ INSTANTIATE_TEST_SUITE_P (Panel, DamagedState, ::testing::Values (
         return blockFor ("<ORVA9 selected=\"5\"><STORES><?x?>text</STORES></ORVA9>"); } },
     Damage { "entity name as markup", [] (const juce::MemoryBlock&) {
         return blockFor ("<ORVA9 selected=\"5\">&<a><a><a>;</ORVA9>"); } }));
+// clang-format on
 
 TEST_F (PanelTest, OverstatedLengthAndMissingZeroByteStillRead)
 {
@@ -289,6 +292,8 @@ TEST_P (PanelKeys, AreClampedAndNeverNonFinite)
     EXPECT_EQ (p().potFn, 2);
 }
 
+// A table, one case a line.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P (Panel, PanelKeys, ::testing::Values (
     PanelKey { "selected=\"9\"", [] (const OrvaProcessor& p) { return p.selected == 6; } },
     PanelKey { "selected=\"-1\"", [] (const OrvaProcessor& p) { return p.selected == 0; } },
@@ -314,6 +319,7 @@ INSTANTIATE_TEST_SUITE_P (Panel, PanelKeys, ::testing::Values (
     PanelKey { "potLinked=\"1\" modified=\"yes\"", [] (const OrvaProcessor& p) { return p.potLinked && p.modified; } },
     PanelKey { "potLinked=\"0\" modified=\"abc\"", [] (const OrvaProcessor& p) { return ! p.potLinked && ! p.modified; } },
     PanelKey { "potFn=\"4\"", [] (const OrvaProcessor& p) { return p.potFn == 2; } }));
+// clang-format on
 
 struct ValueCase
 {
@@ -345,12 +351,15 @@ TEST_P (ParamValues, NonFiniteTakesTheDefault)
         EXPECT_TRUE (std::isfinite (v));
 }
 
+// A table, one case a line.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P (Panel, ParamValues, ::testing::Values (
     ValueCase { "nan", 4.0f }, ValueCase { "-NaN", 4.0f }, ValueCase { "inf", 4.0f }, ValueCase { "-inf", 4.0f },
     ValueCase { "1e999", 4.0f }, ValueCase { "-1e400", 4.0f }, ValueCase { "1e39", 4.0f },
     ValueCase { "1e99999999999", 4.0f }, ValueCase { "1e-999", 0.0f }, ValueCase { "abc", 0.0f },
     ValueCase { "5.55", 5.6f }, ValueCase { " +2.5", 2.5f }, ValueCase { ".5", 0.5f }, ValueCase { "20", 9.9f },
     ValueCase { "-3", 0.0f }));
+// clang-format on
 
 TEST_F (PanelTest, NonFiniteStoreNumbersReadAsZero)
 {
@@ -379,7 +388,7 @@ TEST_F (PanelTest, RestoreTellsTheHostEveryParameterAndLeavesTheFileAlone)
     const auto mb = stateOf (p());
     paneltest::ParamSpy spy (p());
     restore (p(), mb);      // nothing changes, yet the host hears of every value
-    for (const auto* id : paneltest::kParamIds)
+    for (const auto* id : orva::kParamIds)
         EXPECT_GE (spy.count (id), 1) << id;
     EXPECT_FALSE (std::filesystem::exists (orvatest::storesFilePath()));
 }

@@ -115,6 +115,8 @@ TEST_P (StoresFileReading, AppliesWhatItCanAndSkipsTheRest)
     }
 }
 
+// A table, one case a line.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P (Panel, StoresFileReading, ::testing::Values (
     FileCase { "foreign root",
                "<?xml version=\"1.0\"?><SOMETHING><S i=\"2\" used=\"1\" prog=\"3\" pd=\"20\" decay=\"2.5\" low=\"1\" high=\"-3\" "
@@ -141,6 +143,7 @@ INSTANTIATE_TEST_SUITE_P (Panel, StoresFileReading, ::testing::Values (
     FileCase { "cut off inside an element", "<STORES><S i=\"1\" used=\"1\" pro", {} },
     FileCase { "deeply nested", "<STORES>" + std::string (100000, '<'), {} },
     FileCase { "entity from a DTD", "<!DOCTYPE STORES [<!ENTITY e \"1\">]><STORES><S i=\"1\" used=\"&e;\"/></STORES>", {} }));
+// clang-format on
 
 namespace
 {

@@ -4,8 +4,12 @@
 # scripts/check. The editor tests need a display: with_display.sh provides a
 # private Xvfb when there is none.
 file(GLOB ORVA9_RELIABILITY_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/*.cpp")
-add_executable(orva_reliability_tests ${ORVA9_RELIABILITY_TEST_SOURCES})
-target_link_libraries(orva_reliability_tests PRIVATE orva_test_main Threads::Threads)
+# Each case runs with an X display: the caller's, or a private Xvfb of its own.
+orva_add_gtest(orva_reliability_tests
+    SOURCES ${ORVA9_RELIABILITY_TEST_SOURCES}
+    LIBS orva_test_main Threads::Threads
+    LABELS reliability
+    LAUNCHER bash "${CMAKE_CURRENT_LIST_DIR}/with_display.sh")
 # The framework loads Xlib at run time and unloads it at exit, before the
 # leak checker runs: Xlib's process-wide locale cache (built when the first
 # window is titled, never freed, still referenced from Xlib's globals) then
@@ -15,6 +19,3 @@ find_library(ORVA9_XLIB X11)
 if(ORVA9_XLIB)
     target_link_libraries(orva_reliability_tests PRIVATE "-Wl,--no-as-needed" "${ORVA9_XLIB}" "-Wl,--as-needed")
 endif()
-add_test(NAME orva_reliability_tests
-    COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/with_display.sh" $<TARGET_FILE:orva_reliability_tests> --gtest_color=no)
-set_tests_properties(orva_reliability_tests PROPERTIES ENVIRONMENT "${ORVA9_TEST_ENV}" LABELS reliability)

@@ -5,7 +5,7 @@ orva_add_gtest(orva_soak_tests
         "${CMAKE_CURRENT_LIST_DIR}/AllocationCounter.cpp"
         "${CMAKE_CURRENT_LIST_DIR}/SoakTest.cpp"
     LIBS orva_test_main
-    LABELS soak)
-# Nothing here opens a window: a display name that no server answers keeps
-# the framework from attaching to some X server at :0.
-set_property(TEST orva_soak_tests APPEND PROPERTY ENVIRONMENT "DISPLAY=:65000")
+    LABELS soak
+    # Nothing here opens a window: a display name that no server answers keeps
+    # the framework from attaching to some X server at :0.
+    ENVIRONMENT "DISPLAY=:65000")

@@ -11,28 +11,28 @@ namespace
 {
 struct ExpectedParam
 {
-    const char* id;
     const char* name;
     float start, end, interval, def;
     const char* label;
 };
 
-// The host's parameter list, in order.
+// The host's parameter list, in the order of orva::kParamIds (whose text the
+// saved-state fixtures of tests/compat pin).
 const ExpectedParam kLayout[] = {
-    { "program", "Program", 0, 17, 1, 0, "" },
-    { "predelay", "Pre-Delay", 0, 1200, 1, 0, "ms" },
-    { "decay", "Decay Time", 0, 9.9f, 0.1f, 4.0f, "s" },
-    { "low", "Decay Filter Low", -9, 9, 1, 0, "" },
-    { "high", "Decay Filter High", -9, 0, 1, -4, "" },
-    { "predelayB", "Echo B Delay", 0, 400, 1, 125, "ms" },
-    { "decayB", "Echo B Feedback", 0, 9.9f, 0.1f, 3.0f, "" },
-    { "lowB", "Echo B Filter Low", -9, 9, 1, 0, "" },
-    { "highB", "Echo B Filter High", -9, 0, 1, -2, "" },
-    { "echoside", "Echo Output Edited", 0, 1, 1, 0, "" },
-    { "in", "Input Level", 1, 10, 0, 7, "" },
-    { "out", "Output Level", 1, 10, 0, 7, "" },
-    { "mix", "Dry/Wet", 0, 100, 0.1f, 100, "%" },
-    { "power", "Power", 0, 1, 1, 1, "" },
+    { "Program", 0, 17, 1, 0, "" },
+    { "Pre-Delay", 0, 1200, 1, 0, "ms" },
+    { "Decay Time", 0, 9.9f, 0.1f, 4.0f, "s" },
+    { "Decay Filter Low", -9, 9, 1, 0, "" },
+    { "Decay Filter High", -9, 0, 1, -4, "" },
+    { "Echo B Delay", 0, 400, 1, 125, "ms" },
+    { "Echo B Feedback", 0, 9.9f, 0.1f, 3.0f, "" },
+    { "Echo B Filter Low", -9, 9, 1, 0, "" },
+    { "Echo B Filter High", -9, 0, 1, -2, "" },
+    { "Echo Output Edited", 0, 1, 1, 0, "" },
+    { "Input Level", 1, 10, 0, 7, "" },
+    { "Output Level", 1, 10, 0, 7, "" },
+    { "Dry/Wet", 0, 100, 0.1f, 100, "%" },
+    { "Power", 0, 1, 1, 1, "" },
 };
 
 /** Counts the program-changed notices the host receives. */
@@ -57,13 +57,15 @@ TEST (ProcessorShell, ParameterLayoutMatchesTheHostList)
     OrvaProcessor proc;
     const auto& params = proc.getParameters();
     ASSERT_EQ (params.size(), (int) std::size (kLayout));
+    ASSERT_EQ (std::size (kLayout), orva::kParamIds.size());
 
     for (int i = 0; i < params.size(); ++i)
     {
-        SCOPED_TRACE (kLayout[i].id);
+        const auto* id = orva::kParamIds[(size_t) i];
+        SCOPED_TRACE (id);
         auto* p = dynamic_cast<juce::RangedAudioParameter*> (params[i]);
         ASSERT_NE (p, nullptr);
-        EXPECT_EQ (p->getParameterID(), kLayout[i].id);
+        EXPECT_EQ (p->getParameterID(), id);
         EXPECT_EQ (p->getVersionHint(), 1);
         EXPECT_EQ (p->getName (64), kLayout[i].name);
         EXPECT_EQ (p->getLabel(), kLayout[i].label);
@@ -72,7 +74,7 @@ TEST (ProcessorShell, ParameterLayoutMatchesTheHostList)
         EXPECT_FLOAT_EQ (r.end, kLayout[i].end);
         EXPECT_FLOAT_EQ (r.interval, kLayout[i].interval);
         EXPECT_FLOAT_EQ (r.skew, 1.0f);
-        EXPECT_NEAR (proc.param (kLayout[i].id), kLayout[i].def, 1e-5f);
+        EXPECT_NEAR (proc.param (id), kLayout[i].def, 1e-5f);
         EXPECT_NEAR (p->convertFrom0to1 (p->getDefaultValue()), kLayout[i].def, 1e-5f);
     }
 
