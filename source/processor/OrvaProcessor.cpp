@@ -12,11 +12,12 @@ OrvaProcessor::OrvaProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, "ORVA9", createLayout())
 {
-    // The layout follows the order of kParamIds, so that rawValues[(size_t) Param::x] is x's value.
+    // The layout follows the order of kParamIds, so that rawValue (Param::x) is x's value.
     for (size_t i = 0; i < orva::kNumParams; ++i)
     {
-        rawValues[i] = apvts.getRawParameterValue (orva::kParamIds[i]);
-        jassert (rawValues[i] != nullptr);
+        auto& raw = this->*rawPointers[i];
+        raw = apvts.getRawParameterValue (orva::kParamIds[i]);
+        jassert (raw != nullptr);
         jassert (dynamic_cast<juce::RangedAudioParameter*> (getParameters()[(int) i])->getParameterID() == orva::kParamIds[i]);
     }
 

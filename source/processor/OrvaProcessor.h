@@ -152,8 +152,32 @@ public:
 
     // The parameter tree's atomic values, fetched once by ID, in layout order:
     // the audio thread reads them without looking anything up.
-    std::array<std::atomic<float>*, orva::kNumParams> rawValues {};
-    float rawValue (orva::Param p) const noexcept { return rawValues[(size_t) p]->load(); }
+    std::atomic<float>* rawProgram = nullptr;
+    std::atomic<float>* rawPredelay = nullptr;
+    std::atomic<float>* rawDecay = nullptr;
+    std::atomic<float>* rawLow = nullptr;
+    std::atomic<float>* rawHigh = nullptr;
+    std::atomic<float>* rawPredelayB = nullptr;
+    std::atomic<float>* rawDecayB = nullptr;
+    std::atomic<float>* rawLowB = nullptr;
+    std::atomic<float>* rawHighB = nullptr;
+    std::atomic<float>* rawEchoside = nullptr;
+    std::atomic<float>* rawIn = nullptr;
+    std::atomic<float>* rawOut = nullptr;
+    std::atomic<float>* rawMix = nullptr;
+    std::atomic<float>* rawPower = nullptr;
+
+    // Each parameter's raw pointer, in the order of orva::Param.
+    using RawPointer = std::atomic<float>* OrvaProcessor::*;
+    static constexpr std::array<RawPointer, orva::kNumParams> rawPointers {
+        &OrvaProcessor::rawProgram, &OrvaProcessor::rawPredelay, &OrvaProcessor::rawDecay,
+        &OrvaProcessor::rawLow, &OrvaProcessor::rawHigh, &OrvaProcessor::rawPredelayB,
+        &OrvaProcessor::rawDecayB, &OrvaProcessor::rawLowB, &OrvaProcessor::rawHighB,
+        &OrvaProcessor::rawEchoside, &OrvaProcessor::rawIn, &OrvaProcessor::rawOut,
+        &OrvaProcessor::rawMix, &OrvaProcessor::rawPower
+    };
+
+    float rawValue (orva::Param p) const noexcept { return (this->*rawPointers[(size_t) p])->load(); }
 
     std::atomic<int> audioProgram { 0 };
 
