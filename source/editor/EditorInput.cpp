@@ -1,6 +1,6 @@
 #include "editor/OrvaEditor.h"
 
-#include "editor/PanelLayout.h"
+#include "editor/PanelControls.h"
 
 namespace
 {
@@ -13,34 +13,16 @@ juce::RangedAudioParameter* knobParameter (OrvaProcessor& proc, int index)
 
 juce::Rectangle<float> keyFace (const juce::String& label)
 {
-    for (const auto& k : L::keys)
-        if (label == k.label)
-            return { k.x - L::keyHalfW, k.y - L::keyHalfH, L::keyW, L::keyH };
-    return {};
+    const auto* c = controlOf ({ HitKind::key, -1, label });
+    return c != nullptr ? rectOf (c->area) : juce::Rectangle<float>();
 }
 } // namespace
 
 Hit OrvaEditor::panelHit (juce::Point<float> p) noexcept
 {
-    if (p.y >= 324.0f && p.y < 407.0f)
-        for (int n = 0; n < 10; ++n)
-            if (p.x >= L::fnX[n] - 51.0f && p.x < L::fnX[n] + 51.0f)
-                return { HitKind::button, n, {} };
-
-    for (const auto& k : L::keys)
-        if (p.x >= k.x - L::keyHalfW && p.x < k.x + L::keyHalfW
-            && p.y >= k.y - L::keyHalfH && p.y < k.y + L::keyHalfH)
-            return { HitKind::key, -1, k.label };
-
-    for (int i = 0; i < 3; ++i)
-        if (p.getDistanceFrom ({ L::knobs[i].x, L::knobs[i].y }) < L::knobs[i].r + 6.0f)
-            return { HitKind::knob, i, {} };
-
-    // The switch is small; the area around it counts too.
-    const auto area = juce::Rectangle<float> (L::toggleArea.x, L::toggleArea.y, L::toggleArea.w, L::toggleArea.h).expanded (6.0f);
-    if (area.contains (p))
-        return { HitKind::power, -1, {} };
-
+    for (const auto& c : L::controls)
+        if (reaches (c, p))
+            return hitOf (c);
     return {};
 }
 

@@ -69,7 +69,7 @@ OrvaEditor::Size OrvaEditor::chooseSize (float savedScale, std::optional<juce::R
 
 void OrvaEditor::resized()
 {
-    scale = (float) getWidth() / 2542.0f;
+    scale = (float) getWidth() / L::visible.w;
     if (! constructing)
         proc.uiScale = scale;
     cacheWidth = 0;

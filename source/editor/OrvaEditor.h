@@ -4,6 +4,7 @@
 
 #include "editor/Hit.h"
 #include "editor/PanelLayer.h"
+#include "editor/PanelLayout.h"
 #include "processor/OrvaProcessor.h"
 
 #include <array>
@@ -112,6 +113,7 @@ public:
 
 private:
     bool powerOn() const;
+    bool isDrawnPressed (const L::Control&) const;
     void paintBackground (juce::Graphics&);
     void paintPressed (juce::Graphics&) const;
     void paintKnob (juce::Graphics&, int index, float value);
