@@ -1,5 +1,6 @@
 #include "editor/OrvaEditor.h"
 
+#include "editor/ControlText.h"
 #include "editor/PanelControls.h"
 
 namespace
@@ -24,6 +25,27 @@ Hit OrvaEditor::panelHit (juce::Point<float> p) noexcept
         if (reaches (c, p))
             return hitOf (c);
     return {};
+}
+
+const L::Control* OrvaEditor::controlAt (juce::Point<float> p) noexcept
+{
+    if (const auto* c = controlOf (panelHit (p)))
+        return c;
+    for (const auto& c : L::controls)
+        if (! L::isOperable (c.kind) && rectOf (c.area).contains (p))
+            return &c;
+    return nullptr;
+}
+
+juce::String OrvaEditor::tooltipAt (juce::Point<float> p) const
+{
+    const auto* c = controlAt (p);
+    return c != nullptr ? ctext::tooltip (proc, *c) : juce::String();
+}
+
+juce::String OrvaEditor::getTooltip()
+{
+    return tooltipAt (toPanel (getMouseXYRelative().toFloat()));
 }
 
 void OrvaEditor::setKnob (int index, float v)

@@ -14,7 +14,8 @@
     display characters drawn over it, operated by mouse, wheel and keyboard and
     refreshed from the processor by a 22 ms timer. */
 class OrvaEditor : public juce::AudioProcessorEditor,
-                   public juce::Timer
+                   public juce::Timer,
+                   public juce::TooltipClient
 {
 public:
     explicit OrvaEditor (OrvaProcessor&);
@@ -31,6 +32,13 @@ public:
     bool keyStateChanged (bool isKeyDown) override;
     void resized() override;
     void timerCallback() override;
+    juce::String getTooltip() override;
+
+    /** The tooltip of the control at a panel point: its name, value and use; empty off the controls. */
+    juce::String tooltipAt (juce::Point<float> panelPoint) const;
+
+    /** The row of the control table at a panel point (operable controls and displays), or nullptr. */
+    static const L::Control* controlAt (juce::Point<float> panelPoint) noexcept;
 
     //==============================================================================
     // Size and scale
@@ -150,6 +158,10 @@ private:
     std::array<PanelLayer, 3> knobFaces;
     std::array<PanelLayer, 9> windowLayers;
     PanelLayer starLayer;
+
+    // Shows getTooltip() after the usual delay; it polls the mouse on its own
+    // timer and costs the panel's refresh nothing.
+    juce::TooltipWindow tooltipWindow { this, 700 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaEditor)
 };

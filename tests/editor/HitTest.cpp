@@ -107,6 +107,10 @@ TEST (EditorHitTest, ControlTableCoversThePanel)
     // Reading order runs left to right: no row starts far left of the one before
     // it, except where a column of the keypad begins a new row.
     for (int i = 1; i < L::numControls; ++i)
+    {
         if (L::controls[i].kind != L::Kind::key || L::controls[i].index % 4 != 0)
+        {
             EXPECT_GE (L::controls[i].area.centreX() + 80.0f, L::controls[i - 1].area.centreX()) << L::controls[i].name;
+        }
+    }
 }
