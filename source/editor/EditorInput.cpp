@@ -60,6 +60,15 @@ void OrvaEditor::setKnob (int index, float v)
 void OrvaEditor::mouseDown (const juce::MouseEvent& event)
 {
     grabKeyboardFocus();
+    notice.dismiss();
+
+    if (event.mods.isPopupMenu())
+    {
+        pressed = {};
+        down = {};
+        showPanelMenu();
+        return;
+    }
 
     const auto point = toPanel (event.getEventRelativeTo (this).position);
     const auto h = hitAt (point);
@@ -171,6 +180,22 @@ bool OrvaEditor::keyPressed (const juce::KeyPress& press)
 {
     const auto c = press.getTextCharacter();
     juce::String k;
+
+    if (c == 'm' || c == 'M' || press == juce::KeyPress (juce::KeyPress::F10Key, juce::ModifierKeys::shiftModifier, 0))
+    {
+        showPanelMenu();
+        return true;
+    }
+    if (c == '?' || press.getKeyCode() == juce::KeyPress::F1Key)
+    {
+        showShortcuts();
+        return true;
+    }
+    if (press.getKeyCode() == juce::KeyPress::escapeKey && notice.isVisible())
+    {
+        notice.dismiss();
+        return true;
+    }
 
     if (c >= '0' && c <= '9')
         k = juce::String::charToString (c);

@@ -36,6 +36,8 @@ OrvaEditor::OrvaEditor (OrvaProcessor& p)
     const auto size = chooseSize (proc.uiScale, primaryWorkArea());
     setSize (size.width, size.height);
 
+    addChildComponent (notice);
+
     setWantsKeyboardFocus (true);
     frameNow = juce::Time::getMillisecondCounter();
     onScreen = look();

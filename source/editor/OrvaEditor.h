@@ -5,10 +5,12 @@
 #include "editor/Hit.h"
 #include "editor/PanelLayer.h"
 #include "editor/PanelLayout.h"
+#include "editor/PanelNotice.h"
 #include "processor/OrvaProcessor.h"
 
 #include <array>
 #include <optional>
+#include <vector>
 
 /** The unit's front panel: a photograph of the face with the knobs, lamps and
     display characters drawn over it, operated by mouse, wheel and keyboard and
@@ -54,6 +56,41 @@ public:
     /** The first size of a new editor: the saved scale if there is one, else what
         fits the primary display's work area (none: scale 1). */
     static Size chooseSize (float savedScale, std::optional<juce::Rectangle<int>> workArea) noexcept;
+
+    //==============================================================================
+    // The panel menu (right click, or M): sizes, sound copy and paste, stores
+    // export and import, keyboard shortcuts, the manual. PanelMenu.cpp.
+    enum MenuItem
+    {
+        sizeItemBase = 100,   // + percent of the panel size
+        fittingSizeItem = 1,
+        copySoundItem = 10,
+        pasteSoundItem = 11,
+        exportStoresItem = 20,
+        importStoresItem = 21,
+        shortcutsItem = 30,
+        manualItem = 31
+    };
+
+    /** The sizes the menu offers: 50 % to 150 % of the panel, those that fit the work area and the resize limits. */
+    static std::vector<std::pair<int, Size>> menuSizes (std::optional<juce::Rectangle<int>> workArea);
+
+    juce::PopupMenu makePanelMenu();
+    void showPanelMenu();
+    void menuChosen (int item);
+
+    /** Puts the running sound on the clipboard as one line of text; returns the text. */
+    juce::String copySound();
+    /** Makes the sound a text spells the running one; anything else changes nothing and says so. */
+    bool pasteSound (const juce::String& text);
+    void exportStoresTo (const juce::File& file);
+    void importStoresFrom (const juce::File& file);
+    void showShortcuts();
+    static juce::StringArray shortcutLines();
+
+    /** What the panel last told the user (a notice over the panel), empty once put away. */
+    juce::String noticeText() const;
+    void showNotice (const juce::String& text);
 
     /** The panel control at a panel point. */
     static Hit panelHit (juce::Point<float> panelPoint) noexcept;
@@ -162,6 +199,8 @@ private:
     // Shows getTooltip() after the usual delay; it polls the mouse on its own
     // timer and costs the panel's refresh nothing.
     juce::TooltipWindow tooltipWindow { this, 700 };
+    PanelNotice notice;
+    std::unique_ptr<juce::FileChooser> chooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaEditor)
 };
