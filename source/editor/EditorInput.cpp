@@ -76,10 +76,27 @@ void OrvaEditor::mouseDown (const juce::MouseEvent& event)
     down = h;
     dragY = point.y;
 
+    if (h.kind == HitKind::button || h.kind == HitKind::key)
+        pressed = h;
+
+    if (h.kind == HitKind::knob)
+    {
+        if (auto* p = knobParameter (proc, h.index))
+            p->beginChangeGesture();
+    }
+    else
+    {
+        pressControl (h);
+    }
+
+    repaintAll();
+}
+
+void OrvaEditor::pressControl (const Hit& h)
+{
     switch (h.kind)
     {
         case HitKind::button:
-            pressed = { HitKind::button, h.index, {} };
             // Switched off, the buttons still move but do nothing.
             if (powerOn())
             {
@@ -93,13 +110,7 @@ void OrvaEditor::mouseDown (const juce::MouseEvent& event)
             break;
 
         case HitKind::key:
-            pressed = h;
             proc.pressKey (h.key);
-            break;
-
-        case HitKind::knob:
-            if (auto* p = knobParameter (proc, h.index))
-                p->beginChangeGesture();
             break;
 
         case HitKind::power:
@@ -109,7 +120,32 @@ void OrvaEditor::mouseDown (const juce::MouseEvent& event)
         default:
             break;
     }
+}
 
+void OrvaEditor::releaseControl (const Hit& h)
+{
+    // A held step ends wherever the pointer is let go.
+    if (h.is (HitKind::button, 8) || h.is (HitKind::button, 9))
+        proc.stopStep();
+}
+
+void OrvaEditor::operate (const L::Control& c)
+{
+    // A click: the press and the release at once.
+    const auto h = hitOf (c);
+    pressControl (h);
+    releaseControl (h);
+    repaintAll();
+}
+
+void OrvaEditor::setKnobAsOneEdit (int index, float v)
+{
+    auto* p = knobParameter (proc, index);
+    if (p != nullptr)
+        p->beginChangeGesture();
+    setKnob (index, v);
+    if (p != nullptr)
+        p->endChangeGesture();
     repaintAll();
 }
 
@@ -119,9 +155,7 @@ void OrvaEditor::mouseUp (const juce::MouseEvent&)
         if (auto* p = knobParameter (proc, down.index))
             p->endChangeGesture();
 
-    // A held step ends wherever the pointer is let go.
-    if (pressed.is (HitKind::button, 8) || pressed.is (HitKind::button, 9))
-        proc.stopStep();
+    releaseControl (pressed);
 
     pressed = {};
     down = {};

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "editor/ControlAccess.h"
 #include "editor/Hit.h"
 #include "editor/PanelLayer.h"
 #include "editor/PanelLayout.h"
@@ -98,6 +99,17 @@ public:
 
     /** Turns a knob to v (0..1): "in" and "out" through the host, the data pot through the panel. */
     void setKnob (int index, float v);
+    /** setKnob as one complete edit, with its gesture (the accessible value of a knob). */
+    void setKnobAsOneEdit (int index, float v);
+
+    /** What a click on a control does: the press, then the release. */
+    void operate (const L::Control& control);
+
+    OrvaProcessor& panelProcessor() const noexcept { return proc; }
+
+    /** The accessible elements of the controls, in the table's (reading) order. */
+    const std::vector<std::unique_ptr<ControlAccess>>& accessibleControls() const noexcept { return access; }
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     float knobValue (int index) const;
 
     /** The pointer angle of a knob cap at value v, radians clockwise from straight up. */
@@ -159,6 +171,9 @@ public:
 private:
     bool powerOn() const;
     bool isDrawnPressed (const L::Control&) const;
+    void pressControl (const Hit&);
+    void placeAccessibleControls();
+    void releaseControl (const Hit&);
     void paintBackground (juce::Graphics&);
     void paintPressed (juce::Graphics&) const;
     void paintKnob (juce::Graphics&, int index, float value);
@@ -200,6 +215,7 @@ private:
     // timer and costs the panel's refresh nothing.
     juce::TooltipWindow tooltipWindow { this, 700 };
     PanelNotice notice;
+    std::vector<std::unique_ptr<ControlAccess>> access;
     std::unique_ptr<juce::FileChooser> chooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaEditor)
