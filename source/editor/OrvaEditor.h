@@ -87,6 +87,10 @@ public:
     void exportStoresTo (const juce::File& file);
     void importStoresFrom (const juce::File& file);
     void showShortcuts();
+    /** Opens the manual that came with this version, written out into a temporary folder. */
+    void openManual();
+    /** Writes the manual, its pictures and plots into a folder; returns the manual's file, or none. */
+    static juce::File writeManualCopy (const juce::File& folder);
     static juce::StringArray shortcutLines();
 
     /** What the panel last told the user (a notice over the panel), empty once put away. */

@@ -53,6 +53,7 @@ juce::PopupMenu OrvaEditor::makePanelMenu()
     m.addItem (importStoresItem, "Import stores...");
     m.addSeparator();
     m.addItem (shortcutsItem, "Keyboard shortcuts");
+    m.addItem (manualItem, "Manual");
     return m;
 }
 
@@ -118,6 +119,10 @@ void OrvaEditor::menuChosen (int item)
 
         case shortcutsItem:
             showShortcuts();
+            break;
+
+        case manualItem:
+            openManual();
             break;
 
         default:
