@@ -225,6 +225,13 @@ bool OrvaEditor::keyPressed (const juce::KeyPress& press)
         showShortcuts();
         return true;
     }
+    // From the panel itself, Tab enters its controls at the first (Shift+Tab: the
+    // last); between the controls the framework's focus order takes over.
+    if (press.getKeyCode() == juce::KeyPress::tabKey && hasKeyboardFocus (false) && ! access.empty())
+    {
+        (press.getModifiers().isShiftDown() ? access.back() : access.front())->grabKeyboardFocus();
+        return true;
+    }
     if (press.getKeyCode() == juce::KeyPress::escapeKey && notice.isVisible())
     {
         notice.dismiss();

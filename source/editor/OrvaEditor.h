@@ -36,6 +36,7 @@ public:
     void resized() override;
     void timerCallback() override;
     juce::String getTooltip() override;
+    bool tooltipShowing() const { return tooltipWindow.isVisible(); }
 
     /** The tooltip of the control at a panel point: its name, value and use; empty off the controls. */
     juce::String tooltipAt (juce::Point<float> panelPoint) const;
