@@ -5,57 +5,36 @@
 
 namespace
 {
-/** Writes every resource of one generated table into a folder, under its file name. */
-template <typename Table>
-bool writeAll (const juce::File& folder, Table)
+/** Writes the resources of one generated table into a folder under their file names;
+    `subfolderFor` places each file. */
+template <typename SubfolderFor>
+bool writeResources (const juce::File& folder, int count, const char* const* names, const char* const* files,
+                     const char* (*get) (const char*, int&), SubfolderFor subfolderFor)
 {
-    if (! folder.createDirectory())
-        return false;
-    for (int i = 0; i < Table::count; ++i)
+    for (int i = 0; i < count; ++i)
     {
         int size = 0;
-        const auto* data = Table::get (Table::names[i], size);
-        if (data == nullptr || ! folder.getChildFile (Table::files[i]).replaceWithData (data, (size_t) size))
+        const auto* data = get (names[i], size);
+        const auto target = folder.getChildFile (subfolderFor (juce::String (files[i]))).getChildFile (files[i]);
+        if (data == nullptr || ! target.getParentDirectory().createDirectory()
+            || ! target.replaceWithData (data, (size_t) size))
             return false;
     }
     return true;
 }
-
-struct Text
-{
-    static constexpr int count = ManualData::namedResourceListSize;
-    static inline const char* const* names = ManualData::namedResourceList;
-    static inline const char* const* files = ManualData::originalFilenames;
-    static const char* get (const char* name, int& size) { return ManualData::getNamedResource (name, size); }
-};
-
-struct Plots
-{
-    static constexpr int count = ManualPlots::namedResourceListSize;
-    static inline const char* const* names = ManualPlots::namedResourceList;
-    static inline const char* const* files = ManualPlots::originalFilenames;
-    static const char* get (const char* name, int& size) { return ManualPlots::getNamedResource (name, size); }
-};
 } // namespace
 
 juce::File OrvaEditor::writeManualCopy (const juce::File& folder)
 {
-    // The manual at the top, its pictures in images/, the plots it links in plots/.
-    if (! folder.createDirectory())
-        return {};
-    for (int i = 0; i < Text::count; ++i)
-    {
-        int size = 0;
-        const auto* data = Text::get (Text::names[i], size);
-        const juce::String file (Text::files[i]);
-        const auto target = file == "manual.md" ? folder.getChildFile (file) : folder.getChildFile ("images").getChildFile (file);
-        target.getParentDirectory().createDirectory();
-        if (data == nullptr || ! target.replaceWithData (data, (size_t) size))
-            return {};
-    }
-    if (! writeAll (folder.getChildFile ("plots"), Plots {}))
-        return {};
-    return folder.getChildFile ("manual.md");
+    // The manual at the top, its pictures in images/, the plots it links in plots/:
+    // the layout of docs/, so that its relative links hold.
+    const bool written =
+        writeResources (folder, ManualData::namedResourceListSize, ManualData::namedResourceList, ManualData::originalFilenames,
+                        &ManualData::getNamedResource,
+                        [] (const juce::String& file) { return file == "manual.md" ? juce::String (".") : juce::String ("images"); })
+        && writeResources (folder, ManualPlots::namedResourceListSize, ManualPlots::namedResourceList, ManualPlots::originalFilenames,
+                           &ManualPlots::getNamedResource, [] (const juce::String&) { return juce::String ("plots"); });
+    return written ? folder.getChildFile ("manual.md") : juce::File();
 }
 
 void OrvaEditor::openManual()

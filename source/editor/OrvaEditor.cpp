@@ -89,6 +89,8 @@ void OrvaEditor::resized()
     cacheWidth = 0;
     cacheHeight = 0;
     placeAccessibleControls();
+    if (notice.isVisible())
+        notice.show (notice.shownLines(), getLocalBounds());
 }
 
 void OrvaEditor::placeAccessibleControls()
