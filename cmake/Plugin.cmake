@@ -73,6 +73,20 @@ if(EXISTS "${PROJECT_SOURCE_DIR}/resources/panel_bg.png")
     target_compile_definitions(ORVA9 PUBLIC ORVA9_HAS_PANEL_IMAGES=1)
 endif()
 
+# The manual travels inside the plug-in, so that the panel menu opens the
+# manual of this very version: its text with its pictures, and the plots it links.
+file(GLOB ORVA9_MANUAL_IMAGES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/docs/images/*.png")
+file(GLOB ORVA9_MANUAL_PLOTS CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/docs/plots/*.png")
+juce_add_binary_data(orva_manual_data
+    HEADER_NAME ManualData.h
+    NAMESPACE ManualData
+    SOURCES "${PROJECT_SOURCE_DIR}/docs/manual.md" ${ORVA9_MANUAL_IMAGES})
+juce_add_binary_data(orva_manual_plots
+    HEADER_NAME ManualPlots.h
+    NAMESPACE ManualPlots
+    SOURCES ${ORVA9_MANUAL_PLOTS})
+target_link_libraries(ORVA9 PRIVATE orva_manual_data orva_manual_plots)
+
 target_compile_definitions(ORVA9
     PUBLIC
         JUCE_WEB_BROWSER=0

@@ -53,6 +53,19 @@ void fullPaint (benchmark::State& state)
     }
 }
 
+void windowPaint (benchmark::State& state)
+{
+    // The whole editor as its window paints it: the panel and every child
+    // component over it (the corner resizer, and any others the editor has).
+    Panel panel ((int) state.range (0));
+    for (auto _ : state)
+    {
+        juce::Graphics g (panel.image);
+        panel.editor->paintEntireComponent (g, false);
+        benchmark::DoNotOptimize (panel.image.getPixelData());
+    }
+}
+
 void referenceBlit (benchmark::State& state)
 {
     // What a repaint costs at the least: the background copied once.
@@ -156,6 +169,7 @@ void blinkTick (benchmark::State& state)
 } // namespace
 
 BENCHMARK (fullPaint)->Arg (1498)->Arg (3813)->Unit (benchmark::kMillisecond);
+BENCHMARK (windowPaint)->Arg (1498)->Arg (3813)->Unit (benchmark::kMillisecond);
 BENCHMARK (referenceBlit)->Arg (1498)->Arg (3813)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (procedural, knobCaps, 0)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (procedural, buttonLamps, 1)->Unit (benchmark::kMillisecond);

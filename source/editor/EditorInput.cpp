@@ -1,6 +1,7 @@
 #include "editor/OrvaEditor.h"
 
-#include "editor/PanelLayout.h"
+#include "editor/ControlText.h"
+#include "editor/PanelControls.h"
 
 namespace
 {
@@ -13,35 +14,38 @@ juce::RangedAudioParameter* knobParameter (OrvaProcessor& proc, int index)
 
 juce::Rectangle<float> keyFace (const juce::String& label)
 {
-    for (const auto& k : L::keys)
-        if (label == k.label)
-            return { k.x - L::keyHalfW, k.y - L::keyHalfH, L::keyW, L::keyH };
-    return {};
+    const auto* c = controlOf ({ HitKind::key, -1, label });
+    return c != nullptr ? rectOf (c->area) : juce::Rectangle<float>();
 }
 } // namespace
 
 Hit OrvaEditor::panelHit (juce::Point<float> p) noexcept
 {
-    if (p.y >= 324.0f && p.y < 407.0f)
-        for (int n = 0; n < 10; ++n)
-            if (p.x >= L::fnX[n] - 51.0f && p.x < L::fnX[n] + 51.0f)
-                return { HitKind::button, n, {} };
-
-    for (const auto& k : L::keys)
-        if (p.x >= k.x - L::keyHalfW && p.x < k.x + L::keyHalfW
-            && p.y >= k.y - L::keyHalfH && p.y < k.y + L::keyHalfH)
-            return { HitKind::key, -1, k.label };
-
-    for (int i = 0; i < 3; ++i)
-        if (p.getDistanceFrom ({ L::knobs[i].x, L::knobs[i].y }) < L::knobs[i].r + 6.0f)
-            return { HitKind::knob, i, {} };
-
-    // The switch is small; the area around it counts too.
-    const auto area = juce::Rectangle<float> (L::toggleArea.x, L::toggleArea.y, L::toggleArea.w, L::toggleArea.h).expanded (6.0f);
-    if (area.contains (p))
-        return { HitKind::power, -1, {} };
-
+    for (const auto& c : L::controls)
+        if (reaches (c, p))
+            return hitOf (c);
     return {};
+}
+
+const L::Control* OrvaEditor::controlAt (juce::Point<float> p) noexcept
+{
+    if (const auto* c = controlOf (panelHit (p)))
+        return c;
+    for (const auto& c : L::controls)
+        if (! L::isOperable (c.kind) && rectOf (c.area).contains (p))
+            return &c;
+    return nullptr;
+}
+
+juce::String OrvaEditor::tooltipAt (juce::Point<float> p) const
+{
+    const auto* c = controlAt (p);
+    return c != nullptr ? ctext::tooltip (proc, *c) : juce::String();
+}
+
+juce::String OrvaEditor::getTooltip()
+{
+    return tooltipAt (toPanel (getMouseXYRelative().toFloat()));
 }
 
 void OrvaEditor::setKnob (int index, float v)
@@ -56,6 +60,15 @@ void OrvaEditor::setKnob (int index, float v)
 void OrvaEditor::mouseDown (const juce::MouseEvent& event)
 {
     grabKeyboardFocus();
+    notice.dismiss();
+
+    if (event.mods.isPopupMenu())
+    {
+        pressed = {};
+        down = {};
+        showPanelMenu();
+        return;
+    }
 
     const auto point = toPanel (event.getEventRelativeTo (this).position);
     const auto h = hitAt (point);
@@ -63,10 +76,27 @@ void OrvaEditor::mouseDown (const juce::MouseEvent& event)
     down = h;
     dragY = point.y;
 
+    if (h.kind == HitKind::button || h.kind == HitKind::key)
+        pressed = h;
+
+    if (h.kind == HitKind::knob)
+    {
+        if (auto* p = knobParameter (proc, h.index))
+            p->beginChangeGesture();
+    }
+    else
+    {
+        pressControl (h);
+    }
+
+    repaintAll();
+}
+
+void OrvaEditor::pressControl (const Hit& h)
+{
     switch (h.kind)
     {
         case HitKind::button:
-            pressed = { HitKind::button, h.index, {} };
             // Switched off, the buttons still move but do nothing.
             if (powerOn())
             {
@@ -80,13 +110,7 @@ void OrvaEditor::mouseDown (const juce::MouseEvent& event)
             break;
 
         case HitKind::key:
-            pressed = h;
             proc.pressKey (h.key);
-            break;
-
-        case HitKind::knob:
-            if (auto* p = knobParameter (proc, h.index))
-                p->beginChangeGesture();
             break;
 
         case HitKind::power:
@@ -96,7 +120,32 @@ void OrvaEditor::mouseDown (const juce::MouseEvent& event)
         default:
             break;
     }
+}
 
+void OrvaEditor::releaseControl (const Hit& h)
+{
+    // A held step ends wherever the pointer is let go.
+    if (h.is (HitKind::button, 8) || h.is (HitKind::button, 9))
+        proc.stopStep();
+}
+
+void OrvaEditor::operate (const L::Control& c)
+{
+    // A click: the press and the release at once.
+    const auto h = hitOf (c);
+    pressControl (h);
+    releaseControl (h);
+    repaintAll();
+}
+
+void OrvaEditor::setKnobAsOneEdit (int index, float v)
+{
+    auto* p = knobParameter (proc, index);
+    if (p != nullptr)
+        p->beginChangeGesture();
+    setKnob (index, v);
+    if (p != nullptr)
+        p->endChangeGesture();
     repaintAll();
 }
 
@@ -106,9 +155,7 @@ void OrvaEditor::mouseUp (const juce::MouseEvent&)
         if (auto* p = knobParameter (proc, down.index))
             p->endChangeGesture();
 
-    // A held step ends wherever the pointer is let go.
-    if (pressed.is (HitKind::button, 8) || pressed.is (HitKind::button, 9))
-        proc.stopStep();
+    releaseControl (pressed);
 
     pressed = {};
     down = {};
@@ -167,6 +214,29 @@ bool OrvaEditor::keyPressed (const juce::KeyPress& press)
 {
     const auto c = press.getTextCharacter();
     juce::String k;
+
+    if (c == 'm' || c == 'M' || press == juce::KeyPress (juce::KeyPress::F10Key, juce::ModifierKeys::shiftModifier, 0))
+    {
+        showPanelMenu();
+        return true;
+    }
+    if (c == '?' || press.getKeyCode() == juce::KeyPress::F1Key)
+    {
+        showShortcuts();
+        return true;
+    }
+    // From the panel itself, Tab enters its controls at the first (Shift+Tab: the
+    // last); between the controls the framework's focus order takes over.
+    if (press.getKeyCode() == juce::KeyPress::tabKey && hasKeyboardFocus (false) && ! access.empty())
+    {
+        (press.getModifiers().isShiftDown() ? access.back() : access.front())->grabKeyboardFocus();
+        return true;
+    }
+    if (press.getKeyCode() == juce::KeyPress::escapeKey && notice.isVisible())
+    {
+        notice.dismiss();
+        return true;
+    }
 
     if (c >= '0' && c <= '9')
         k = juce::String::charToString (c);

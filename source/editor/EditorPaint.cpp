@@ -1,6 +1,7 @@
 #include "editor/OrvaEditor.h"
 
-#include "editor/PanelLayout.h"
+#include "editor/LampSocket.h"
+#include "editor/PanelControls.h"
 #include "editor/SegmentDisplay.h"
 
 namespace
@@ -94,13 +95,7 @@ void OrvaEditor::paint (juce::Graphics& g)
         g.drawImage (shown.on ? toggleOn : toggleOff,
                      { L::toggleImage.x, L::toggleImage.y, L::toggleImage.w, L::toggleImage.h });
 
-        // The power lamp's socket: a rim lit from below, a dark ring, a black hole one pixel lower.
-        g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff080809), 326.0f, juce::Colour (0xff2e2e32), 378.0f));
-        g.fillEllipse (2312.5f, 325.5f, 53.0f, 53.0f);
-        g.setColour (juce::Colour (0xff0c0c0d));
-        g.fillEllipse (2317.0f, 330.0f, 44.0f, 44.0f);
-        g.setColour (juce::Colours::black);
-        g.fillEllipse (2325.0f, 339.0f, 28.0f, 28.0f);
+        drawPowerLampSocket (g);
 
         paintLamps (g, shown);
     });
@@ -157,18 +152,19 @@ void OrvaEditor::paintBackground (juce::Graphics& g)
 
 void OrvaEditor::paintPressed (juce::Graphics& g) const
 {
-    if (pressed.kind == HitKind::button && pressed.index >= 0 && pressed.index < 10)
-    {
-        const auto v = L::fnX[pressed.index] - L::buttonHalfW;
-        paintPressedControl (g, background, { v, 326.0f, 98.0f, 79.0f }, 5.0f, 4, 12.0f);
-    }
+    for (const auto& c : L::controls)
+        if (isDrawnPressed (c))
+            paintPressedControl (g, background, rectOf (c.area), c.kind == L::Kind::button ? 5.0f : 4.0f,
+                                 c.kind == L::Kind::button ? 4 : 3, c.kind == L::Kind::button ? 12.0f : 9.0f);
+}
 
-    for (const auto& k : L::keys)
-    {
-        const bool isDown = (pressed.kind == HitKind::key && pressed.key == k.label) || heldKey == k.label;
-        if (isDown)
-            paintPressedControl (g, background, { k.x - L::keyHalfW, k.y - L::keyHalfH, L::keyW, L::keyH }, 4.0f, 3, 9.0f);
-    }
+bool OrvaEditor::isDrawnPressed (const L::Control& c) const
+{
+    if (c.kind == L::Kind::button)
+        return pressed.is (HitKind::button, c.index);
+    if (c.kind == L::Kind::key)
+        return (pressed.kind == HitKind::key && pressed.key == L::keys[c.index].label) || heldKey == L::keys[c.index].label;
+    return false;
 }
 
 void OrvaEditor::paintLamps (juce::Graphics& g, const Look& shown) const
@@ -180,11 +176,14 @@ void OrvaEditor::paintLamps (juce::Graphics& g, const Look& shown) const
     for (size_t i = 0; i < 3; ++i)
         drawLamp (g, L::levelLampX, L::meterLampY[i], L::levelLampR, juce::Colour (meterLampColours[i]), lit (shown.meterLamp[i]));
 
-    for (int n = 0; n < 10; ++n)
+    for (const auto& c : L::controls)
     {
+        if (c.kind != L::Kind::button)
+            continue;
         // A lamp sits in its button and travels down with it.
+        const auto n = c.index;
         const auto y = pressed.is (HitKind::button, n) ? L::lampY + 4.0f : L::lampY;
-        drawLamp (g, L::fnX[n], y, L::lampR, juce::Colour (buttonLampColour), lit (shown.buttonLamp[(size_t) n]));
+        drawLamp (g, c.area.centreX(), y, L::lampR, juce::Colour (buttonLampColour), lit (shown.buttonLamp[(size_t) n]));
     }
 }
 
@@ -193,13 +192,14 @@ void OrvaEditor::paintDisplays (juce::Graphics& g, const Look& shown, juce::Rect
     for (int n = 1; n <= 9; ++n)
     {
         const auto& text = shown.window[(size_t) n - 1];
-        const auto area = seg::windowArea (text, L::fnX[n]);
+        const auto centre = L::findControl (L::Kind::window, n)->area.centreX();
+        const auto area = seg::windowArea (text, centre);
         if (! panelClip.intersects (area))
             continue;
 
-        windowLayers[(size_t) n - 1].draw (g, scale, area, text, [this, &text, n] (juce::Graphics& lg) {
+        windowLayers[(size_t) n - 1].draw (g, scale, area, text, [this, &text, centre] (juce::Graphics& lg) {
             const auto cells = seg::splitCells (text);
-            const auto x0 = seg::windowLeft (cells.count, L::fnX[n]);
+            const auto x0 = seg::windowLeft (cells.count, centre);
             for (int k = 0; k < cells.count; ++k)
                 drawSeven (lg, seg::sevenCellRect (x0, k), cells.cell[(size_t) k].ch, cells.cell[(size_t) k].dot);
         });

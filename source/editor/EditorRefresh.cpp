@@ -1,6 +1,6 @@
 #include "editor/OrvaEditor.h"
 
-#include "editor/PanelLayout.h"
+#include "editor/PanelControls.h"
 #include "editor/SegmentDisplay.h"
 
 #include <cmath>
@@ -17,7 +17,8 @@ juce::Rectangle<float> lampArea (float x, float y, float r)
 juce::Rectangle<float> buttonLampArea (int n)
 {
     // Covers both places of the lamp, up and pressed down.
-    return lampArea (L::fnX[n], L::lampY, L::lampR).getUnion (lampArea (L::fnX[n], L::lampY + 4.0f, L::lampR));
+    const auto x = L::findControl (L::Kind::button, n)->area.centreX();
+    return lampArea (x, L::lampY, L::lampR).getUnion (lampArea (x, L::lampY + 4.0f, L::lampR));
 }
 
 float peakToDb (float v) noexcept
@@ -84,7 +85,10 @@ void OrvaEditor::repaintChanges (const Look& before, const Look& after)
         const auto& was = before.window[(size_t) n - 1];
         const auto& is = after.window[(size_t) n - 1];
         if (was != is)
-            repaintPanel (seg::windowArea (was, L::fnX[n]).getUnion (seg::windowArea (is, L::fnX[n])));
+        {
+            const auto centre = L::findControl (L::Kind::window, n)->area.centreX();
+            repaintPanel (seg::windowArea (was, centre).getUnion (seg::windowArea (is, centre)));
+        }
     }
 
     if (before.name != after.name)
@@ -100,11 +104,9 @@ void OrvaEditor::repaintPanel (juce::Rectangle<float> panelArea)
             panelArea = panelArea.getUnion (picture);
     };
     wholeIfTouched ({ L::toggleImage.x, L::toggleImage.y, L::toggleImage.w, L::toggleImage.h });
-    if (pressed.kind == HitKind::button && pressed.index >= 0 && pressed.index < 10)
-        wholeIfTouched ({ L::fnX[pressed.index] - L::buttonHalfW, L::buttonTop, 2.0f * L::buttonHalfW, L::buttonBottom - L::buttonTop });
-    for (const auto& k : L::keys)
-        if ((pressed.kind == HitKind::key && pressed.key == k.label) || heldKey == k.label)
-            wholeIfTouched ({ k.x - L::keyHalfW, k.y - L::keyHalfH, L::keyW, L::keyH });
+    for (const auto& c : L::controls)
+        if (isDrawnPressed (c))
+            wholeIfTouched (rectOf (c.area));
 
     const auto area = toEditor (panelArea).getIntersection (getLocalBounds());
     if (area.isEmpty())

@@ -36,6 +36,20 @@ OrvaEditor::OrvaEditor (OrvaProcessor& p)
     const auto size = chooseSize (proc.uiScale, primaryWorkArea());
     setSize (size.width, size.height);
 
+    addChildComponent (notice);
+
+    // Each control an accessible element, in reading order for Tab.
+    setTitle ("ORVA9 front panel");
+    setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
+    for (const auto& c : L::controls)
+    {
+        auto a = std::make_unique<ControlAccess> (*this, c);
+        a->setExplicitFocusOrder ((int) access.size() + 1);
+        addAndMakeVisible (*a);
+        access.push_back (std::move (a));
+    }
+    placeAccessibleControls();
+
     setWantsKeyboardFocus (true);
     frameNow = juce::Time::getMillisecondCounter();
     onScreen = look();
@@ -69,11 +83,28 @@ OrvaEditor::Size OrvaEditor::chooseSize (float savedScale, std::optional<juce::R
 
 void OrvaEditor::resized()
 {
-    scale = (float) getWidth() / 2542.0f;
+    scale = (float) getWidth() / L::visible.w;
     if (! constructing)
         proc.uiScale = scale;
     cacheWidth = 0;
     cacheHeight = 0;
+    placeAccessibleControls();
+    if (notice.isVisible())
+        notice.show (notice.shownLines(), getLocalBounds());
+}
+
+void OrvaEditor::placeAccessibleControls()
+{
+    for (auto& a : access)
+        a->setBounds (juce::Rectangle<float> (a->control().area.x, a->control().area.y, a->control().area.w, a->control().area.h)
+                          .translated (-L::visible.x, -L::visible.y)
+                          .transformedBy (juce::AffineTransform::scale (scale))
+                          .getSmallestIntegerContainer());
+}
+
+std::unique_ptr<juce::AccessibilityHandler> OrvaEditor::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::group);
 }
 
 juce::Point<float> OrvaEditor::toPanel (juce::Point<float> p) const noexcept

@@ -2,18 +2,23 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "editor/ControlAccess.h"
 #include "editor/Hit.h"
 #include "editor/PanelLayer.h"
+#include "editor/PanelLayout.h"
+#include "editor/PanelNotice.h"
 #include "processor/OrvaProcessor.h"
 
 #include <array>
 #include <optional>
+#include <vector>
 
 /** The unit's front panel: a photograph of the face with the knobs, lamps and
     display characters drawn over it, operated by mouse, wheel and keyboard and
     refreshed from the processor by a 22 ms timer. */
 class OrvaEditor : public juce::AudioProcessorEditor,
-                   public juce::Timer
+                   public juce::Timer,
+                   public juce::TooltipClient
 {
 public:
     explicit OrvaEditor (OrvaProcessor&);
@@ -30,6 +35,14 @@ public:
     bool keyStateChanged (bool isKeyDown) override;
     void resized() override;
     void timerCallback() override;
+    juce::String getTooltip() override;
+    bool tooltipShowing() const { return tooltipWindow.isVisible(); }
+
+    /** The tooltip of the control at a panel point: its name, value and use; empty off the controls. */
+    juce::String tooltipAt (juce::Point<float> panelPoint) const;
+
+    /** The row of the control table at a panel point (operable controls and displays), or nullptr. */
+    static const L::Control* controlAt (juce::Point<float> panelPoint) noexcept;
 
     //==============================================================================
     // Size and scale
@@ -46,12 +59,62 @@ public:
         fits the primary display's work area (none: scale 1). */
     static Size chooseSize (float savedScale, std::optional<juce::Rectangle<int>> workArea) noexcept;
 
+    //==============================================================================
+    // The panel menu (right click, or M): sizes, sound copy and paste, stores
+    // export and import, keyboard shortcuts, the manual. PanelMenu.cpp.
+    enum MenuItem
+    {
+        sizeItemBase = 100,   // + percent of the panel size
+        fittingSizeItem = 1,
+        copySoundItem = 10,
+        pasteSoundItem = 11,
+        exportStoresItem = 20,
+        importStoresItem = 21,
+        shortcutsItem = 30,
+        manualItem = 31
+    };
+
+    /** The sizes the menu offers: 50 % to 150 % of the panel, those that fit the work area and the resize limits. */
+    static std::vector<std::pair<int, Size>> menuSizes (std::optional<juce::Rectangle<int>> workArea);
+
+    juce::PopupMenu makePanelMenu();
+    void showPanelMenu();
+    void menuChosen (int item);
+
+    /** Puts the running sound on the clipboard as one line of text; returns the text. */
+    juce::String copySound();
+    /** Makes the sound a text spells the running one; anything else changes nothing and says so. */
+    bool pasteSound (const juce::String& text);
+    void exportStoresTo (const juce::File& file);
+    void importStoresFrom (const juce::File& file);
+    void showShortcuts();
+    /** Opens the manual that came with this version, written out into a temporary folder. */
+    void openManual();
+    /** Writes the manual, its pictures and plots into a folder; returns the manual's file, or none. */
+    static juce::File writeManualCopy (const juce::File& folder);
+    static juce::StringArray shortcutLines();
+
+    /** What the panel last told the user (a notice over the panel), empty once put away. */
+    juce::String noticeText() const;
+    void showNotice (const juce::String& text);
+
     /** The panel control at a panel point. */
     static Hit panelHit (juce::Point<float> panelPoint) noexcept;
     Hit hitAt (juce::Point<float> panelPoint) const noexcept { return panelHit (panelPoint); }
 
     /** Turns a knob to v (0..1): "in" and "out" through the host, the data pot through the panel. */
     void setKnob (int index, float v);
+    /** setKnob as one complete edit, with its gesture (the accessible value of a knob). */
+    void setKnobAsOneEdit (int index, float v);
+
+    /** What a click on a control does: the press, then the release. */
+    void operate (const L::Control& control);
+
+    OrvaProcessor& panelProcessor() const noexcept { return proc; }
+
+    /** The accessible elements of the controls, in the table's (reading) order. */
+    const std::vector<std::unique_ptr<ControlAccess>>& accessibleControls() const noexcept { return access; }
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     float knobValue (int index) const;
 
     /** The pointer angle of a knob cap at value v, radians clockwise from straight up. */
@@ -112,6 +175,10 @@ public:
 
 private:
     bool powerOn() const;
+    bool isDrawnPressed (const L::Control&) const;
+    void pressControl (const Hit&);
+    void placeAccessibleControls();
+    void releaseControl (const Hit&);
     void paintBackground (juce::Graphics&);
     void paintPressed (juce::Graphics&) const;
     void paintKnob (juce::Graphics&, int index, float value);
@@ -148,6 +215,13 @@ private:
     std::array<PanelLayer, 3> knobFaces;
     std::array<PanelLayer, 9> windowLayers;
     PanelLayer starLayer;
+
+    // Shows getTooltip() after the usual delay; it polls the mouse on its own
+    // timer and costs the panel's refresh nothing.
+    juce::TooltipWindow tooltipWindow { this, 700 };
+    PanelNotice notice;
+    std::vector<std::unique_ptr<ControlAccess>> access;
+    std::unique_ptr<juce::FileChooser> chooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaEditor)
 };

@@ -91,6 +91,10 @@ public:
     juce::ValueTree storesTree() const;
     void storesFromTree (const juce::ValueTree& tree);
     juce::File storesFile() const;
+    // The nine stores to and from a file the user picks (StoresExchange.cpp);
+    // an import that fails changes nothing and says why.
+    juce::Result exportStores (const juce::File& file) const;
+    juce::Result importStores (const juce::File& file);
 
     // Tells an LV2 host every parameter's value; does nothing in other formats.
     void reportValuesToLv2Host();

@@ -1,6 +1,7 @@
 // Which control a panel point lands on.
 
 #include "EditorDriver.h"
+#include "editor/PanelControls.h"
 
 namespace
 {
@@ -69,4 +70,47 @@ TEST (EditorHitTest, EveryControlCentreHitsItself)
         EXPECT_EQ (OrvaEditor::panelHit ({ k.x, k.y }).key, juce::String (k.label));
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE (OrvaEditor::panelHit ({ L::knobs[i].x, L::knobs[i].y }).is (HitKind::knob, i)) << i;
+}
+
+// The control table holds every control once, and a press at the centre of each
+// operable row lands on that row.
+TEST (EditorHitTest, ControlTableCoversThePanel)
+{
+    struct Expected
+    {
+        L::Kind kind;
+        int first, last;
+    };
+    const Expected kinds[] = {
+        { L::Kind::knob, 0, 2 }, { L::Kind::button, 0, 9 }, { L::Kind::key, 0, 15 },
+        { L::Kind::power, 0, 0 }, { L::Kind::window, 1, 9 }, { L::Kind::name, 0, 0 },
+    };
+
+    int expectedRows = 0;
+    for (const auto& e : kinds)
+        for (int i = e.first; i <= e.last; ++i, ++expectedRows)
+        {
+            SCOPED_TRACE (juce::String ((int) e.kind) + "/" + juce::String (i));
+            const auto* c = L::findControl (e.kind, i);
+            ASSERT_NE (c, nullptr);
+            EXPECT_GT (juce::String (c->name).length(), 0);
+            EXPECT_GT (juce::String (c->does).length(), 8);
+
+            const auto h = OrvaEditor::panelHit ({ c->area.centreX(), c->area.centreY() });
+            if (L::isOperable (c->kind))
+                EXPECT_EQ (controlOf (h), c);
+            else
+                EXPECT_EQ (h.kind, HitKind::none);
+        }
+    EXPECT_EQ (L::numControls, expectedRows);
+
+    // Reading order runs left to right: no row starts far left of the one before
+    // it, except where a column of the keypad begins a new row.
+    for (int i = 1; i < L::numControls; ++i)
+    {
+        if (L::controls[i].kind != L::Kind::key || L::controls[i].index % 4 != 0)
+        {
+            EXPECT_GE (L::controls[i].area.centreX() + 80.0f, L::controls[i - 1].area.centreX()) << L::controls[i].name;
+        }
+    }
 }

@@ -21,8 +21,10 @@ STATE="$OUT/state"
 source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
 
 HOST_PID=""
+HOST2_PID=""
 cleanup() {
     [ -n "$HOST_PID" ] && kill "$HOST_PID" 2>/dev/null && wait "$HOST_PID" 2>/dev/null
+    [ -n "$HOST2_PID" ] && kill "$HOST2_PID" 2>/dev/null && wait "$HOST2_PID" 2>/dev/null
     orva_stop_xvfb
 }
 trap cleanup EXIT
@@ -164,6 +166,100 @@ wait_for editor 'split(v, e, " ") == 4 && e[3] >= 1150 && e[3] <= 1250 && (e[3] 
 wait_for uiScale 'v > 0.45 && v < 0.49' 'the new scale is stored in the processor'
 sleep 0.3
 import -window root "$OUT/4-resized.png"
+
+# From here on the panel has its new size.
+read -r EX EY EW EH <<<"$(value editor)"
+SCALE="$(value scale)"
+
+# Hovering over the decay button shows its tooltip after the usual delay.
+read -r hx hy <<<"$(screen 1111.5 370)"
+xdotool mousemove --sync "$hx" "$hy"
+xdotool mousemove --sync $((hx + 2)) "$hy"
+wait_for tooltipShowing 'v == 1' 'hovering over the decay button shows a tooltip'
+grep -q '^tooltip=Decay time — ' "$STATE" || fail "the tooltip is not the decay button's"
+sleep 0.3
+import -window root "$OUT/5-tooltip.png"
+
+# Tab walks the controls left to right; Space presses the focused one.
+click 1200 440
+for _ in 1 2 3 4; do xdotool key --clearmodifiers Tab; sleep 0.05; done
+wait_for focusedControl 'v == "Pot link"' 'four Tabs reach the pot link button'
+[ "$(value potLinked)" = 0 ] || fail "the pot was linked before Space"
+xdotool key --clearmodifiers space
+wait_for potLinked 'v == 1' 'Space presses the focused link button (decay is selected, so the pot links)'
+sleep 0.3
+import -window root "$OUT/6-focus-ring.png"
+
+# The panel menu from the keyboard (M): Panel size > 50 %.
+read -r mx my <<<"$(screen 1200 440)"
+xdotool mousemove --sync "$mx" "$my"
+xdotool key --clearmodifiers m
+sleep 0.5
+xdotool key --clearmodifiers Down
+sleep 0.1
+xdotool key --clearmodifiers Right
+sleep 0.4
+import -window root "$OUT/7-menu.png"
+xdotool key --clearmodifiers Return
+wait_for editor 'split(v, e, " ") == 4 && e[3] == 1271 && e[4] == 232' 'the menu sets the panel to 50 % (1271 x 232)'
+wait_for uiScale 'v > 0.4999 && v < 0.5001' 'the 50 % size is stored as scale 0.5'
+read -r EX EY EW EH <<<"$(value editor)"
+SCALE="$(value scale)"
+
+# A second editor in its own process: its accessibility tree operated in-process,
+# then a sound copied from the first and pasted into it through the menus.
+STATE2="$OUT/state2"
+"$HOST" --state "$STATE2" --title "ORVA9 second" --at 16 560 --accessibility-check >"$OUT/guihost2.log" 2>&1 &
+HOST2_PID=$!
+timeout 30 xdotool search --sync --onlyvisible --name "ORVA9 second" >/dev/null || fail "the second editor did not appear"
+value2() { sed -n "s/^$1=//p" "$STATE2" 2>/dev/null; }
+for _ in $(seq 200); do
+    [ -n "$(value2 accessibility)" ] && break
+    sleep 0.05
+done
+case "$(value2 accessibility)" in
+    pass*) echo "ok: accessibility: $(value2 accessibility)" ;;
+    *) fail "accessibility check of the second editor: $(value2 accessibility)" ;;
+esac
+
+SOUND1="$(value sound)"
+[ "$(value2 sound)" != "$SOUND1" ] || fail "the two editors already hold the same sound"
+xdotool mousemove --sync "$mx" "$my"
+read -r mx my <<<"$(screen 1200 440)"
+xdotool mousemove --sync "$mx" "$my" click 1
+sleep 0.1
+xdotool key --clearmodifiers m
+sleep 0.5
+xdotool key --clearmodifiers Down Down Return
+wait_for notice 'v ~ /on the clipboard/' 'Copy sound in the first editor'
+
+read -r X2 Y2 _ _ <<<"$(value2 editor)"
+S2="$(value2 scale)"
+px=$(awk -v x="$X2" -v s="$S2" 'BEGIN { printf "%d", x + (1200 - 14) * s }')
+py=$(awk -v y="$Y2" -v s="$S2" 'BEGIN { printf "%d", y + (440 - 54) * s }')
+# The first editor's menu may still hold the pointer for a moment: click until
+# the second editor has the keyboard.
+for _ in 1 2 3 4 5; do
+    sleep 0.3
+    xdotool mousemove --sync "$px" "$py" click 1
+    sleep 0.2
+    [ "$(value2 focused)" = 1 ] && break
+done
+[ "$(value2 focused)" = 1 ] || fail "the second editor does not take the keyboard"
+xdotool key --clearmodifiers m
+sleep 0.5
+xdotool key --clearmodifiers Down Down Down Return
+for _ in $(seq 200); do
+    [ "$(value2 sound)" = "$SOUND1" ] && break
+    sleep 0.05
+done
+[ "$(value2 sound)" = "$SOUND1" ] || fail "Paste sound in the second editor: it holds $(value2 sound), not $SOUND1"
+echo "ok: copy and paste moved the sound between the editors ($SOUND1)"
+[ "$(value2 modified)" = 1 ] || fail "the pasted sound is not shown as edited"
+sleep 0.3
+import -window root "$OUT/8-pasted.png"
+touch "$STATE2.quit"
+wait "$HOST2_PID" || fail "the second guihost exited with an error"
 
 # Close the host through its quit file; it writes a last report.
 touch "$STATE.quit"

@@ -1,5 +1,6 @@
 #include "PanelArt.h"
 
+#include "editor/LampSocket.h"
 #include "editor/PanelLayout.h"
 
 #include <cmath>
@@ -578,12 +579,7 @@ void paintPower (juce::Image& img, const Fonts& fonts)
         g.fillPath (disc (powerHoleX, powerHoleY - 2.0f, powerHoleR - 5.0f));
 
         // The lamp socket: the same three discs the editor draws over it.
-        g.setGradientFill (vertical (juce::Colour (0xff080809), 326.0f, juce::Colour (0xff2e2e32), 378.0f));
-        g.fillEllipse (2312.5f, 325.5f, 53.0f, 53.0f);
-        g.setColour (juce::Colour (0xff0c0c0d));
-        g.fillEllipse (2317.0f, 330.0f, 44.0f, 44.0f);
-        g.setColour (juce::Colours::black);
-        g.fillEllipse (2325.0f, 339.0f, 28.0f, 28.0f);
+        drawPowerLampSocket (g);
     }
     paintUnlitLamp (img, L::powerLampX, L::powerLampY, L::powerLampR, juce::Colour (0xffff1e16), L::powerLampR + 1.0f);
 }
