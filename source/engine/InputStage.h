@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#if defined(__SSE2__) || defined(_M_X64)
+#if (defined(__SSE2__) || defined(_M_X64)) && ! ORVA_SCALAR_ONLY
  #include <emmintrin.h>
  #define ORVA_HAS_SSE2 1
 #endif

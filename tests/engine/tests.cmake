@@ -10,13 +10,22 @@ orva_add_gtest(orva_engine_tests
         "${CMAKE_CURRENT_LIST_DIR}/AlgorithmsTest.cpp"
         "${CMAKE_CURRENT_LIST_DIR}/WideVectorsTest.cpp"
         "${CMAKE_CURRENT_LIST_DIR}/BufferWrapTest.cpp"
+        "${CMAKE_CURRENT_LIST_DIR}/ReferenceOutputTest.cpp"
     LIBS orva_engine GTest::gtest GTest::gtest_main
     LABELS engine)
 target_include_directories(orva_engine_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+target_compile_definitions(orva_engine_tests PRIVATE ORVA9_ENGINE_REFERENCE="${CMAKE_CURRENT_LIST_DIR}/fixtures/engine-reference.bin")
+
+# Records that file again; run by hand on x86-64 when the sound is meant to
+# change.
+add_executable(orva_engine_reference_writer "${CMAKE_CURRENT_LIST_DIR}/ReferenceWriter.cpp")
+target_link_libraries(orva_engine_reference_writer PRIVATE orva_engine)
+target_include_directories(orva_engine_reference_writer PRIVATE "${PROJECT_SOURCE_DIR}/tests")
 
 orva_add_gtest(orva_frame_tests
     SOURCES
         "${CMAKE_CURRENT_LIST_DIR}/BlockFrameTest.cpp"
         "${CMAKE_CURRENT_LIST_DIR}/RobustnessTest.cpp"
+        "${CMAKE_CURRENT_LIST_DIR}/GoldenOutputTest.cpp"
     LIBS orva_test_main
     LABELS engine)
