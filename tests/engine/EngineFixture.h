@@ -3,6 +3,7 @@
 // Helpers shared by the engine tests: a prepared engine, signals, and an
 // independent copy of the unit's random generator.
 
+#include "engine/FlushDenormals.h"
 #include "engine/OrvaEngine.h"
 #include "processor/Programs.h"
 
@@ -144,17 +145,4 @@ inline double peak (const std::vector<float>& v)
     return level;
 }
 
-} // namespace enginetest
-
-#include <pmmintrin.h>
-#include <xmmintrin.h>
-
-namespace enginetest
-{
-/** Long decays reach the denormal range; the product flushes them per block,
-    the engine tests for the whole thread. */
-inline const bool denormalsFlushed = [] {
-    _mm_setcsr (_mm_getcsr() | 0x8040u); // flush to zero, denormals are zero
-    return true;
-}();
 } // namespace enginetest
