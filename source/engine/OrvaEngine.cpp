@@ -1,8 +1,8 @@
 #include "engine/OrvaEngine.h"
 
 #include "engine/InputStage.h" // ORVA_HAS_SSE2
+#include "engine/ProgramAlgorithms.h"
 #include "engine/SoftClip.h"
-#include "processor/Programs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +13,12 @@ namespace orva
 namespace
 {
 constexpr float twoPi = 6.2831855f;
+
+// Corner frequencies as angular frequencies (2 pi f, rad/s): divided by the
+// rate they give a one-pole's exp(-w / fs).
+constexpr float echoHighStartOmega = twoPi * 12000.0f; // the echo's high cut before the first update
+constexpr float echoLowOmega = twoPi * 120.0f;         // the echo's low band
+constexpr float crossoverOmega = twoPi * 350.0f;       // the reverb lines' two decay bands
 
 struct ReverbVoicing
 {
@@ -85,8 +91,8 @@ void OrvaEngine::prepareMemory (float rate)
         outSteps[(size_t) c].reset();
 
         echo[(size_t) c].setMaxDelay ((int) (1.3f * fs));
-        echoHigh[(size_t) c].coef = std::exp (-75398.23f / fs);
-        echoLow[(size_t) c].coef = std::exp (-753.98224f / fs);
+        echoHigh[(size_t) c].coef = std::exp (-echoHighStartOmega / fs);
+        echoLow[(size_t) c].coef = std::exp (-echoLowOmega / fs);
     }
 
     // The latest multi-tap tap lies a whole window (1.2 s) plus the longest
@@ -120,10 +126,28 @@ void OrvaEngine::prepareMemory (float rate)
     toneKey = {};
 }
 
+void OrvaEngine::prepare (float rate, const Params& p)
+{
+    prepareMemory (rate);
+    ready = false;
+    clear();
+    setProgram (p);
+    setupReverb();
+    update (p);
+}
+
+void OrvaEngine::switchProgram (const Params& p) noexcept
+{
+    setProgram (p);
+    setupReverb();
+    update (p);
+    clear();
+}
+
 void OrvaEngine::setProgram (const Params& p) noexcept
 {
     params = p;
-    type = programRow (p.program).type;
+    type = programAlgorithm (p.program).type;
 }
 
 void OrvaEngine::update (const Params& p) noexcept
@@ -167,12 +191,12 @@ void OrvaEngine::update (const Params& p) noexcept
     if (floorIt && ! (t > 0.1f))
         t = 0.1f;
 
-    const auto& row = programRow (running);
+    const auto& row = programAlgorithm (running);
     const auto m = row.hasLow ? std::pow (2.0f, (float) params.low / 4.5f) : 1.0f;
     const auto h = row.hasHigh ? highCutoff (params.high) : 18000.0f;
 
     const auto damp = std::exp (-twoPi * std::min (0.45f * fs, 1.6f * h) / fs);
-    const auto cross = std::exp (-2199.115f / fs);
+    const auto cross = std::exp (-crossoverOmega / fs);
 
     for (size_t k = 0; k < 8; ++k)
     {

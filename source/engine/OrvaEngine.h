@@ -42,12 +42,14 @@ struct LineState
 class OrvaEngine
 {
 public:
-    /** Sizes and clears every memory for the rate, designs the fixed filters
-        and seeds the modulators. The only place that allocates. */
-    void prepareMemory (float rate);
+    /** Preparation for a rate: every memory sized and cleared, the fixed
+        filters designed, the modulators seeded, then p's program voiced and
+        its coefficients computed. The only operation that allocates. */
+    void prepare (float rate, const Params& p);
 
-    /** Makes p's program the running one (preparation and program switch). */
-    void setProgram (const Params& p) noexcept;
+    /** The program switch: p's program becomes the running one, voiced,
+        with its coefficients, and every memory is cleared. */
+    void switchProgram (const Params& p) noexcept;
 
     void update (const Params& p) noexcept;
     void clear() noexcept;
@@ -156,6 +158,14 @@ public:
     }
 
 private:
+    /** A step of prepare(): sizes and clears every memory for the rate,
+        designs the fixed filters and seeds the modulators. */
+    void prepareMemory (float rate);
+
+    /** Makes p's program the running one (a step of prepare() and
+        switchProgram()). */
+    void setProgram (const Params& p) noexcept;
+
     void updateTone() noexcept;
     void gatherLineCoefficients() noexcept;
     bool fuseOutput = false;

@@ -43,12 +43,7 @@ inline orva::Params paramsFor (int program)
 /** An engine prepared the way the processor prepares it. */
 inline void prepare (orva::OrvaEngine& e, float fs, const orva::Params& p)
 {
-    e.prepareMemory (fs);
-    e.ready = false;
-    e.clear();
-    e.setProgram (p);
-    e.setupReverb();
-    e.update (p);
+    e.prepare (fs, p);
 }
 
 /** Makes the input low-pass transparent, so that an algorithm's own delays
