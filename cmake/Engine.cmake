@@ -3,7 +3,7 @@
 # portability project (tests/portability), which has no JUCE.
 
 set(ORVA9_ENGINE_ROOT "${CMAKE_CURRENT_LIST_DIR}/..")
-file(GLOB ORVA9_ENGINE_SOURCES CONFIGURE_DEPENDS "${ORVA9_ENGINE_ROOT}/source/engine/*.cpp")
+file(GLOB ORVA9_ENGINE_SOURCES CONFIGURE_DEPENDS "${ORVA9_ENGINE_ROOT}/source/engine/*.cpp" "${ORVA9_ENGINE_ROOT}/source/engine/simd/*.cpp")
 
 # The engine without its vector code (the plain per-sample form only), to
 # prove the build for processors it has no vector code for.

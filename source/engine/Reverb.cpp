@@ -7,6 +7,7 @@
 
 #include "engine/SoftClip.h"
 #include "engine/InputStage.h" // ORVA_HAS_SSE2, ORVA_HAS_AVX2
+#include "engine/Kernels.h"
 #include "engine/Runs.h"
 
 #include <cmath>
@@ -102,48 +103,6 @@ inline void inputRun (OrvaEngine& e, const float* inL, const float* inR, float g
     }
 
     inputRunWrapping (e, inL, inR, g, count);
-}
-
-/** The 14 early reflections of a run of samples from their read positions,
-    all taps in one pass: l[i] = sum of left[j] * (src[j][i] * gain[j]), the
-    taps added in order (and r likewise). */
-[[gnu::noinline]] void reflectionsRun (const float* const* src, const float* gain, const float* left, const float* right, float* l, float* r,
-                            int count) noexcept
-{
-    int i = 0;
-#if ORVA_HAS_SSE2
-    __m128 g[14], gl[14], gr[14];
-    for (size_t j = 0; j < 14; ++j)
-    {
-        g[j] = _mm_set1_ps (gain[j]);
-        gl[j] = _mm_set1_ps (left[j]);
-        gr[j] = _mm_set1_ps (right[j]);
-    }
-    for (; i + 4 <= count; i += 4)
-    {
-        auto x = _mm_setzero_ps(), y = _mm_setzero_ps();
-        for (size_t j = 0; j < 14; ++j)
-        {
-            const auto v = _mm_mul_ps (_mm_loadu_ps (src[j] + i), g[j]);
-            x = _mm_add_ps (x, _mm_mul_ps (gl[j], v));
-            y = _mm_add_ps (y, _mm_mul_ps (gr[j], v));
-        }
-        _mm_storeu_ps (l + i, x);
-        _mm_storeu_ps (r + i, y);
-    }
-#endif
-    for (; i < count; ++i)
-    {
-        float x = 0.0f, y = 0.0f;
-        for (size_t j = 0; j < 14; ++j)
-        {
-            const auto v = src[j][i] * gain[j];
-            x += left[j] * v;
-            y += right[j] * v;
-        }
-        l[i] = x;
-        r[i] = y;
-    }
 }
 
 /** The reflections of a run where some tap's stretch wraps its line: tap
@@ -756,43 +715,6 @@ ORVA_AVX2 void linesRunAvx2 (Lanes& ln, int& wp, int mask, const float* u0, cons
     writeRun (ln, wp, mask, a, c, el, er, count);
     wp = (wp + count) & mask;
 }
-/** reflectionsRun() eight samples at a time: the same operations on every
-    lane, the taps still added in order. The gains and pans come spread
-    over eight lanes already (splat[j] = gain, left, right of tap j). */
-ORVA_AVX2 void reflectionsRunAvx2 (const float* const* src, const float (*splat)[3][8], float* l, float* r, int count) noexcept
-{
-    // A local copy: the stores into l and r cannot touch it, so the
-    // pointers are not reloaded in the loop.
-    const float* from[14];
-    for (size_t j = 0; j < 14; ++j)
-        from[j] = src[j];
-    int i = 0;
-    for (; i + 8 <= count; i += 8)
-    {
-        auto x = _mm256_setzero_ps(), y = _mm256_setzero_ps();
-        for (size_t j = 0; j < 14; ++j)
-        {
-            const auto v = _mm256_mul_ps (_mm256_loadu_ps (from[j] + i), _mm256_load_ps (splat[j][0]));
-            x = _mm256_add_ps (x, _mm256_mul_ps (_mm256_load_ps (splat[j][1]), v));
-            y = _mm256_add_ps (y, _mm256_mul_ps (_mm256_load_ps (splat[j][2]), v));
-        }
-        _mm256_storeu_ps (l + i, x);
-        _mm256_storeu_ps (r + i, y);
-    }
-    for (; i < count; ++i)
-    {
-        float x = 0.0f, y = 0.0f;
-        for (size_t j = 0; j < 14; ++j)
-        {
-            const auto v = from[j][i] * splat[j][0][0];
-            x += splat[j][1][0] * v;
-            y += splat[j][2][0] * v;
-        }
-        l[i] = x;
-        r[i] = y;
-    }
-}
-
 /** One channel's pre-delay read and four diffusers over a run in a single
     pass, eight samples at a time, each value kept in a register from one
     stage to the next. For a run no longer than the shortest diffuser (so
@@ -1079,12 +1001,9 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
                 const float* src[14];
                 for (size_t j = 0; j < 14; ++j)
                     src[j] = farthest[j & 1] + lineCoefs.erAhead[j];
-#if ORVA_HAS_AVX2
-                if (wide)
-                    reflectionsRunAvx2 (src, lineCoefs.erSplat, el, er, c);
-                else
-#endif
-                    reflectionsRun (src, erGain.data(), erL.data(), erR.data(), el, er, c);
+                simd::dispatch (wide, [&] (auto lane) {
+                    kernels::reflections<decltype (lane)> (src, erGain.data(), erL.data(), erR.data(), el, er, c);
+                });
             }
             else
             {

@@ -21,3 +21,10 @@ orva_add_gtest(orva_frame_tests
         "${CMAKE_CURRENT_LIST_DIR}/GoldenOutputTest.cpp"
     LIBS orva_test_main
     LABELS engine)
+
+# The AVX2 kernels share no compiled function with the baseline.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64" AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT ORVA9_ENGINE_SCALAR_ONLY AND CMAKE_NM)
+    add_test(NAME orva_engine_avx2_symbols
+             COMMAND "${CMAKE_COMMAND}" "-DNM=${CMAKE_NM}" "-DOBJECTS=$<TARGET_OBJECTS:orva_engine>" -P "${CMAKE_CURRENT_LIST_DIR}/Avx2Symbols.cmake")
+    set_tests_properties(orva_engine_avx2_symbols PROPERTIES LABELS engine)
+endif()

@@ -1,0 +1,13 @@
+// The kernels for the x86-64 baseline (or the scalar lane where the build
+// has no vector code).
+
+#include "engine/Kernels.h"
+#include "engine/kernels/Reflections.h"
+
+namespace orva::kernels
+{
+#define ORVA_KERNELS_FOR(L) \
+    template void reflections<L> (const float* const*, const float*, const float*, const float*, float*, float*, int) noexcept;
+
+ORVA_KERNELS_FOR (simd::Baseline)
+} // namespace orva::kernels
