@@ -11,7 +11,13 @@ namespace orva::kernels
 {
 
 /** kernels/Reflections.h */
+using TapWeights = float[3][8];
 template <typename L>
-void reflections (const float* const* src, const float* gain, const float* left, const float* right, float* l, float* r, int count) noexcept;
+void reflections (const float* const* src, const TapWeights* weights, float* l, float* r, int count) noexcept;
+
+/** kernels/MultiTap.h */
+template <typename L>
+void multiTapSum (const float* b, int mask, int wp0, int longest, int spread, const int* delay, const int* ahead, const float* gl,
+                  const float* gr, float scale, float* l, float* r, int c) noexcept;
 
 } // namespace orva::kernels

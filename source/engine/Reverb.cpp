@@ -1002,7 +1002,7 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
                 for (size_t j = 0; j < 14; ++j)
                     src[j] = farthest[j & 1] + lineCoefs.erAhead[j];
                 simd::dispatch (wide, [&] (auto lane) {
-                    kernels::reflections<decltype (lane)> (src, erGain.data(), erL.data(), erR.data(), el, er, c);
+                    kernels::reflections<decltype (lane)> (src, lineCoefs.erSplat, el, er, c);
                 });
             }
             else

@@ -22,11 +22,14 @@
   #pragma GCC target ("avx2")
  #endif
 
+ #include "engine/kernels/MultiTap.h"
  #include "engine/kernels/Reflections.h"
 
 namespace orva::kernels
 {
-template void reflections<simd::Avx2> (const float* const*, const float*, const float*, const float*, float*, float*, int) noexcept;
+template void reflections<simd::Avx2> (const float* const*, const TapWeights*, float*, float*, int) noexcept;
+template void multiTapSum<simd::Avx2> (const float*, int, int, int, int, const int*, const int*, const float*, const float*, float, float*,
+                                       float*, int) noexcept;
 } // namespace orva::kernels
 
  #if defined(__clang__)

@@ -2,12 +2,15 @@
 // has no vector code).
 
 #include "engine/Kernels.h"
+#include "engine/kernels/MultiTap.h"
 #include "engine/kernels/Reflections.h"
 
 namespace orva::kernels
 {
 #define ORVA_KERNELS_FOR(L) \
-    template void reflections<L> (const float* const*, const float*, const float*, const float*, float*, float*, int) noexcept;
+    template void reflections<L> (const float* const*, const TapWeights*, float*, float*, int) noexcept; \
+    template void multiTapSum<L> (const float*, int, int, int, int, const int*, const int*, const float*, const float*, float, float*, float*, \
+                                  int) noexcept;
 
 ORVA_KERNELS_FOR (simd::Baseline)
 } // namespace orva::kernels
