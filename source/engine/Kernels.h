@@ -20,4 +20,8 @@ template <typename L>
 void multiTapSum (const float* b, int mask, int wp0, int longest, int spread, const int* delay, const int* ahead, const float* gl,
                   const float* gr, float scale, float* l, float* r, int c) noexcept;
 
+/** kernels/Limiter.h: returns whether any sample passed 0.98. */
+template <typename L>
+bool limit (const float* y, float* out, int n) noexcept;
+
 } // namespace orva::kernels

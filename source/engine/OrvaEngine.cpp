@@ -1,6 +1,7 @@
 #include "engine/OrvaEngine.h"
 
 #include "engine/InputStage.h" // ORVA_HAS_SSE2
+#include "engine/Kernels.h"
 #include "engine/ProgramAlgorithms.h"
 #include "engine/SoftClip.h"
 
@@ -352,41 +353,6 @@ void OrvaEngine::process (float* left, float* right, int n) noexcept
     fuseOutput = false;
 }
 
-namespace
-{
-/** The output limiter over a run: y above the knee bends toward full scale;
-    returns whether any sample passed 0.98. Groups of four below the knee
-    are copied as they are. */
-bool limitRun (const float* y, float* out, int n) noexcept
-{
-    bool over = false;
-    int i = 0;
-#if ORVA_HAS_SSE2
-    const auto signMask = _mm_set1_ps (-0.0f);
-    const auto knee = _mm_set1_ps (0.9f), high = _mm_set1_ps (0.98f);
-    for (; i + 4 <= n; i += 4)
-    {
-        const auto v = _mm_loadu_ps (y + i);
-        const auto a = _mm_andnot_ps (signMask, v);
-        over = over || _mm_movemask_ps (_mm_cmpgt_ps (a, high)) != 0;
-        if (_mm_movemask_ps (_mm_cmpge_ps (a, knee)) == 0)
-        {
-            _mm_storeu_ps (out + i, v);
-            continue;
-        }
-        for (int j = i; j < i + 4; ++j)
-            out[j] = mx::softClip (y[j], 0.9f, 0.1f);
-    }
-#endif
-    for (; i < n; ++i)
-    {
-        over = over || std::abs (y[i]) > 0.98f;
-        out[i] = mx::softClip (y[i], 0.9f, 0.1f);
-    }
-    return over;
-}
-} // namespace
-
 #if ORVA_HAS_AVX2
 namespace
 {
@@ -447,9 +413,11 @@ void OrvaEngine::OutputStage::run (float* outL, float* outR, float* l, float* r,
         }
         BiquadSteps::runPair (engine.outPair, engine.outSteps[0], engine.outFilter[0], engine.outSteps[1], engine.outFilter[1], fromL, fromR, fromL, fromR,
                               count, wide);
-        const auto overL = limitRun (fromL, toL, count);
-        const auto overR = limitRun (fromR, toR, count);
-        over = over || overL || overR;
+        simd::dispatch (engine.wideVectors, [&] (auto lane) {
+            const auto overL = kernels::limit<decltype (lane)> (fromL, toL, count);
+            const auto overR = kernels::limit<decltype (lane)> (fromR, toR, count);
+            over = over || overL || overR;
+        });
     };
 
 #if ORVA_HAS_AVX2

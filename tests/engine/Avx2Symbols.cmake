@@ -18,7 +18,7 @@ endif()
 string(REPLACE "\n" ";" lines "${symbols}")
 set(count 0)
 foreach(line IN LISTS lines)
-    if(line MATCHES "^[0-9a-f]+ [TtWwVv] (.*)$")
+    if(line MATCHES "^[0-9a-f]+ [TtWw] (.*)$") # code, not data
         math(EXPR count "${count} + 1")
         if(NOT CMAKE_MATCH_1 MATCHES "Avx2")
             message(FATAL_ERROR "the AVX2 kernels' object defines a function that is not an AVX2 kernel: ${CMAKE_MATCH_1}")

@@ -22,6 +22,7 @@
   #pragma GCC target ("avx2")
  #endif
 
+ #include "engine/kernels/Limiter.h"
  #include "engine/kernels/MultiTap.h"
  #include "engine/kernels/Reflections.h"
 
@@ -30,6 +31,7 @@ namespace orva::kernels
 template void reflections<simd::Avx2> (const float* const*, const TapWeights*, float*, float*, int) noexcept;
 template void multiTapSum<simd::Avx2> (const float*, int, int, int, int, const int*, const int*, const float*, const float*, float, float*,
                                        float*, int) noexcept;
+template bool limit<simd::Avx2> (const float*, float*, int) noexcept;
 } // namespace orva::kernels
 
  #if defined(__clang__)

@@ -2,6 +2,7 @@
 // has no vector code).
 
 #include "engine/Kernels.h"
+#include "engine/kernels/Limiter.h"
 #include "engine/kernels/MultiTap.h"
 #include "engine/kernels/Reflections.h"
 
@@ -10,7 +11,8 @@ namespace orva::kernels
 #define ORVA_KERNELS_FOR(L) \
     template void reflections<L> (const float* const*, const TapWeights*, float*, float*, int) noexcept; \
     template void multiTapSum<L> (const float*, int, int, int, int, const int*, const int*, const float*, const float*, float, float*, float*, \
-                                  int) noexcept;
+                                  int) noexcept; \
+    template bool limit<L> (const float*, float*, int) noexcept;
 
 ORVA_KERNELS_FOR (simd::Baseline)
 } // namespace orva::kernels
