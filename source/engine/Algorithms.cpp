@@ -83,35 +83,7 @@ void OrvaEngine::processChorus (const float* inL, const float* inR, float* outL,
             const auto mask = line.mask;
             const float* delays = voiceDelays[k];
 
-            int i = 0;
-#if ORVA_HAS_SSE2
-            // Four samples at a time: each reads four neighbouring points.
-            for (; i + 4 <= c; i += 4)
-            {
-                const auto d = _mm_load_ps (delays + i);
-                const auto w = _mm_cvttps_epi32 (d);
-                if (_mm_movemask_ps (_mm_castsi128_ps (_mm_cmplt_epi32 (w, _mm_set1_epi32 (2)))) != 0)
-                    break; // the clamped read near the newest sample: done below
-                alignas (16) int whole[4];
-                _mm_store_si128 ((__m128i*) whole, w);
-                auto q0 = fourBack (b, wp0 + i + 1, whole[0], mask), q1 = fourBack (b, wp0 + i + 2, whole[1], mask);
-                auto q2 = fourBack (b, wp0 + i + 3, whole[2], mask), q3 = fourBack (b, wp0 + i + 4, whole[3], mask);
-                _MM_TRANSPOSE4_PS (q0, q1, q2, q3); // q0 = p3 ... q3 = p0
-                _mm_store_ps (v + i, cubicSse (q3, q2, q1, q0, _mm_sub_ps (d, _mm_cvtepi32_ps (w))));
-            }
-#endif
-            for (; i < c; ++i)
-            {
-                const auto d = delays[i];
-                const auto whole = (int) d;
-                const auto t = d - (float) whole;
-                const auto wp = wp0 + i + 1;
-                const auto p0 = b[(wp - (std::max (whole, 2) - 1)) & mask];
-                const auto p1 = b[(wp - std::max (whole, 1)) & mask];
-                const auto p2 = b[(wp - (whole + 1)) & mask];
-                const auto p3 = b[(wp - (whole + 2)) & mask];
-                v[i] = mx::catmullRom (p0, p1, p2, p3, t);
-            }
+            simd::dispatch (wideVectors, [&] (auto lane) { kernels::voiceReads<decltype (lane)> (b, mask, wp0, delays, v, c); });
             const auto left = 1.0f - pans[k], right = pans[k];
             for (int s = 0; s < c; ++s)
             {

@@ -24,4 +24,8 @@ void multiTapSum (const float* b, int mask, int wp0, int longest, int spread, co
 template <typename L>
 bool limit (const float* y, float* out, int n) noexcept;
 
+/** kernels/VoiceReads.h */
+template <typename L>
+void voiceReads (const float* b, int mask, int wp0, const float* delays, float* out, int c) noexcept;
+
 } // namespace orva::kernels

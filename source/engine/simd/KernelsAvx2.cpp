@@ -25,6 +25,7 @@
  #include "engine/kernels/Limiter.h"
  #include "engine/kernels/MultiTap.h"
  #include "engine/kernels/Reflections.h"
+ #include "engine/kernels/VoiceReads.h"
 
 namespace orva::kernels
 {
@@ -32,6 +33,7 @@ template void reflections<simd::Avx2> (const float* const*, const TapWeights*, f
 template void multiTapSum<simd::Avx2> (const float*, int, int, int, int, const int*, const int*, const float*, const float*, float, float*,
                                        float*, int) noexcept;
 template bool limit<simd::Avx2> (const float*, float*, int) noexcept;
+template void voiceReads<simd::Avx2> (const float*, int, int, const float*, float*, int) noexcept;
 } // namespace orva::kernels
 
  #if defined(__clang__)

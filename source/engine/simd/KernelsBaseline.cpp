@@ -5,6 +5,7 @@
 #include "engine/kernels/Limiter.h"
 #include "engine/kernels/MultiTap.h"
 #include "engine/kernels/Reflections.h"
+#include "engine/kernels/VoiceReads.h"
 
 namespace orva::kernels
 {
@@ -12,7 +13,8 @@ namespace orva::kernels
     template void reflections<L> (const float* const*, const TapWeights*, float*, float*, int) noexcept; \
     template void multiTapSum<L> (const float*, int, int, int, int, const int*, const int*, const float*, const float*, float, float*, float*, \
                                   int) noexcept; \
-    template bool limit<L> (const float*, float*, int) noexcept;
+    template bool limit<L> (const float*, float*, int) noexcept; \
+    template void voiceReads<L> (const float*, int, int, const float*, float*, int) noexcept;
 
 ORVA_KERNELS_FOR (simd::Baseline)
 } // namespace orva::kernels

@@ -53,20 +53,54 @@ struct Scalar
     ORVA_LANE_INLINE static V abs (V v) noexcept { return std::abs (v); }
     ORVA_LANE_INLINE static bool anyAtLeast (V a, float b) noexcept { return a >= b; }
     ORVA_LANE_INLINE static bool anyAbove (V a, float b) noexcept { return a > b; }
+    ORVA_LANE_INLINE static void storeAligned (float* p, V v) noexcept { *p = v; }
+
+    /** The four consecutive points of buffer b[0] from from[0] on (wrapped
+        with mask): p0 the newest (from + 3), p3 the oldest. */
+    ORVA_LANE_INLINE static void fourPoints (const float* const* b, const int* from, int mask, V& p0, V& p1, V& p2, V& p3) noexcept
+    {
+        p3 = b[0][from[0] & mask];
+        p2 = b[0][(from[0] + 1) & mask];
+        p1 = b[0][(from[0] + 2) & mask];
+        p0 = b[0][(from[0] + 3) & mask];
+    }
+
+    /** The whole-sample part (truncated toward zero) and the fraction left. */
+    ORVA_LANE_INLINE static V split (V d, int* whole) noexcept
+    {
+        *whole = (int) d;
+        return d - (float) *whole;
+    }
 
     /** The lane type of the samples left over after whole groups. */
     using One = Scalar;
 };
 
 #if ORVA_HAS_SSE2
-/** Four floats in a 128-bit register. */
+/** Four floats in a 128-bit register. The arithmetic is written with the
+    compiler's vector types where it has them (GCC, clang), so that the same
+    operators serve every function, whatever instruction set it is compiled
+    for; the lane types' loads, stores and tests name the instructions. */
 struct F4
 {
+ #if defined(__GNUC__)
+    using Native = float __attribute__ ((vector_size (16)));
+    Native v;
+    ORVA_LANE_INLINE __m128 m() const noexcept { return (__m128) v; }
+    ORVA_LANE_INLINE static F4 of (__m128 x) noexcept { return { (Native) x }; }
+    ORVA_LANE_INLINE friend F4 operator+ (F4 a, F4 b) noexcept { return { a.v + b.v }; }
+    ORVA_LANE_INLINE friend F4 operator- (F4 a, F4 b) noexcept { return { a.v - b.v }; }
+    ORVA_LANE_INLINE friend F4 operator* (F4 a, F4 b) noexcept { return { a.v * b.v }; }
+    ORVA_LANE_INLINE friend F4 operator* (float a, F4 b) noexcept { return { a * b.v }; }
+ #else
     __m128 v;
-
+    ORVA_LANE_INLINE __m128 m() const noexcept { return v; }
+    ORVA_LANE_INLINE static F4 of (__m128 x) noexcept { return { x }; }
     ORVA_LANE_INLINE friend F4 operator+ (F4 a, F4 b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
     ORVA_LANE_INLINE friend F4 operator- (F4 a, F4 b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }
     ORVA_LANE_INLINE friend F4 operator* (F4 a, F4 b) noexcept { return { _mm_mul_ps (a.v, b.v) }; }
+    ORVA_LANE_INLINE friend F4 operator* (float a, F4 b) noexcept { return { _mm_mul_ps (_mm_set1_ps (a), b.v) }; }
+ #endif
 };
 
 struct Sse2
@@ -75,26 +109,61 @@ struct Sse2
     static constexpr int width = 4;
     using One = Scalar;
 
-    ORVA_LANE_INLINE static V load (const float* p) noexcept { return { _mm_loadu_ps (p) }; }
-    ORVA_LANE_INLINE static V loadAligned (const float* p) noexcept { return { _mm_load_ps (p) }; }
-    ORVA_LANE_INLINE static void store (float* p, V x) noexcept { _mm_storeu_ps (p, x.v); }
-    ORVA_LANE_INLINE static V splat (float x) noexcept { return { _mm_set1_ps (x) }; }
-    ORVA_LANE_INLINE static V zero() noexcept { return { _mm_setzero_ps() }; }
-    ORVA_LANE_INLINE static V abs (V x) noexcept { return { _mm_andnot_ps (_mm_set1_ps (-0.0f), x.v) }; }
-    ORVA_LANE_INLINE static bool anyAtLeast (V a, float b) noexcept { return _mm_movemask_ps (_mm_cmpge_ps (a.v, _mm_set1_ps (b))) != 0; }
-    ORVA_LANE_INLINE static bool anyAbove (V a, float b) noexcept { return _mm_movemask_ps (_mm_cmpgt_ps (a.v, _mm_set1_ps (b))) != 0; }
+    ORVA_LANE_INLINE static V load (const float* p) noexcept { return V::of (_mm_loadu_ps (p)); }
+    ORVA_LANE_INLINE static V loadAligned (const float* p) noexcept { return V::of (_mm_load_ps (p)); }
+    ORVA_LANE_INLINE static void store (float* p, V x) noexcept { _mm_storeu_ps (p, x.m()); }
+    ORVA_LANE_INLINE static void storeAligned (float* p, V x) noexcept { _mm_store_ps (p, x.m()); }
+    ORVA_LANE_INLINE static V splat (float x) noexcept { return V::of (_mm_set1_ps (x)); }
+    ORVA_LANE_INLINE static V zero() noexcept { return V::of (_mm_setzero_ps()); }
+    ORVA_LANE_INLINE static V abs (V x) noexcept { return V::of (_mm_andnot_ps (_mm_set1_ps (-0.0f), x.m())); }
+    ORVA_LANE_INLINE static bool anyAtLeast (V a, float b) noexcept { return _mm_movemask_ps (_mm_cmpge_ps (a.m(), _mm_set1_ps (b))) != 0; }
+    ORVA_LANE_INLINE static bool anyAbove (V a, float b) noexcept { return _mm_movemask_ps (_mm_cmpgt_ps (a.m(), _mm_set1_ps (b))) != 0; }
+
+    /** Four consecutive points for each lane k from buffer b[k], the
+        oldest at from[k] (wrapped with mask), gathered and transposed: p0
+        gets the newest (from[k] + 3), p3 the oldest. */
+    ORVA_LANE_INLINE static void fourPoints (const float* const* b, const int* from, int mask, V& p0, V& p1, V& p2, V& p3) noexcept
+    {
+        auto q0 = pointsFrom (b[0], from[0], mask), q1 = pointsFrom (b[1], from[1], mask);
+        auto q2 = pointsFrom (b[2], from[2], mask), q3 = pointsFrom (b[3], from[3], mask);
+        _MM_TRANSPOSE4_PS (q0, q1, q2, q3); // q0 = oldest ... q3 = newest
+        p0 = V::of (q3);
+        p1 = V::of (q2);
+        p2 = V::of (q1);
+        p3 = V::of (q0);
+    }
+
+    /** The whole-sample part of each lane (truncated toward zero) into
+        whole, and the fraction left. */
+    ORVA_LANE_INLINE static V split (V d, int* whole) noexcept
+    {
+        const auto w = _mm_cvttps_epi32 (d.m());
+        _mm_storeu_si128 ((__m128i*) whole, w);
+        return d - V::of (_mm_cvtepi32_ps (w));
+    }
+
+    ORVA_LANE_INLINE static __m128 pointsFrom (const float* b, int base, int mask) noexcept
+    {
+        base &= mask;
+        if (base + 3 <= mask)
+            return _mm_loadu_ps (b + base);
+        return _mm_setr_ps (b[base], b[(base + 1) & mask], b[(base + 2) & mask], b[(base + 3) & mask]);
+    }
 };
 #endif
 
 #if ORVA_HAS_AVX2
-/** Eight floats in a 256-bit register. */
+/** Eight floats in a 256-bit register, written like F4. */
 struct F8
 {
-    __m256 v;
-
-    ORVA_AVX2 ORVA_LANE_INLINE friend F8 operator+ (F8 a, F8 b) noexcept { return { _mm256_add_ps (a.v, b.v) }; }
-    ORVA_AVX2 ORVA_LANE_INLINE friend F8 operator- (F8 a, F8 b) noexcept { return { _mm256_sub_ps (a.v, b.v) }; }
-    ORVA_AVX2 ORVA_LANE_INLINE friend F8 operator* (F8 a, F8 b) noexcept { return { _mm256_mul_ps (a.v, b.v) }; }
+    using Native = float __attribute__ ((vector_size (32)));
+    Native v;
+    ORVA_AVX2 ORVA_LANE_INLINE __m256 m() const noexcept { return (__m256) v; }
+    ORVA_AVX2 ORVA_LANE_INLINE static F8 of (__m256 x) noexcept { return { (Native) x }; }
+    ORVA_LANE_INLINE friend F8 operator+ (F8 a, F8 b) noexcept { return { a.v + b.v }; }
+    ORVA_LANE_INLINE friend F8 operator- (F8 a, F8 b) noexcept { return { a.v - b.v }; }
+    ORVA_LANE_INLINE friend F8 operator* (F8 a, F8 b) noexcept { return { a.v * b.v }; }
+    ORVA_LANE_INLINE friend F8 operator* (float a, F8 b) noexcept { return { a * b.v }; }
 };
 
 /** The scalar lane inside the AVX2 kernels: a type of its own, so that the
@@ -110,19 +179,46 @@ struct Avx2
     static constexpr int width = 8;
     using One = Avx2One;
 
-    ORVA_AVX2 ORVA_LANE_INLINE static V load (const float* p) noexcept { return { _mm256_loadu_ps (p) }; }
-    ORVA_AVX2 ORVA_LANE_INLINE static V loadAligned (const float* p) noexcept { return { _mm256_load_ps (p) }; }
-    ORVA_AVX2 ORVA_LANE_INLINE static void store (float* p, V x) noexcept { _mm256_storeu_ps (p, x.v); }
-    ORVA_AVX2 ORVA_LANE_INLINE static V splat (float x) noexcept { return { _mm256_set1_ps (x) }; }
-    ORVA_AVX2 ORVA_LANE_INLINE static V zero() noexcept { return { _mm256_setzero_ps() }; }
-    ORVA_AVX2 ORVA_LANE_INLINE static V abs (V x) noexcept { return { _mm256_andnot_ps (_mm256_set1_ps (-0.0f), x.v) }; }
+    ORVA_AVX2 ORVA_LANE_INLINE static V load (const float* p) noexcept { return V::of (_mm256_loadu_ps (p)); }
+    ORVA_AVX2 ORVA_LANE_INLINE static V loadAligned (const float* p) noexcept { return V::of (_mm256_load_ps (p)); }
+    ORVA_AVX2 ORVA_LANE_INLINE static void store (float* p, V x) noexcept { _mm256_storeu_ps (p, x.m()); }
+    ORVA_AVX2 ORVA_LANE_INLINE static void storeAligned (float* p, V x) noexcept { _mm256_store_ps (p, x.m()); }
+    ORVA_AVX2 ORVA_LANE_INLINE static V splat (float x) noexcept { return V::of (_mm256_set1_ps (x)); }
+    ORVA_AVX2 ORVA_LANE_INLINE static V zero() noexcept { return V::of (_mm256_setzero_ps()); }
+    ORVA_AVX2 ORVA_LANE_INLINE static V abs (V x) noexcept { return V::of (_mm256_andnot_ps (_mm256_set1_ps (-0.0f), x.m())); }
     ORVA_AVX2 ORVA_LANE_INLINE static bool anyAtLeast (V a, float b) noexcept
     {
-        return _mm256_movemask_ps (_mm256_cmp_ps (a.v, _mm256_set1_ps (b), _CMP_GE_OQ)) != 0;
+        return _mm256_movemask_ps (_mm256_cmp_ps (a.m(), _mm256_set1_ps (b), _CMP_GE_OQ)) != 0;
     }
     ORVA_AVX2 ORVA_LANE_INLINE static bool anyAbove (V a, float b) noexcept
     {
-        return _mm256_movemask_ps (_mm256_cmp_ps (a.v, _mm256_set1_ps (b), _CMP_GT_OQ)) != 0;
+        return _mm256_movemask_ps (_mm256_cmp_ps (a.m(), _mm256_set1_ps (b), _CMP_GT_OQ)) != 0;
+    }
+
+    /** Sse2::fourPoints() on eight lanes: lanes k and k + 4 share a
+        register until one transpose sorts out all eight. */
+    ORVA_AVX2 ORVA_LANE_INLINE static void fourPoints (const float* const* b, const int* from, int mask, V& p0, V& p1, V& p2, V& p3) noexcept
+    {
+        const auto q0 = pairFrom (b, from, mask, 0), q1 = pairFrom (b, from, mask, 1);
+        const auto q2 = pairFrom (b, from, mask, 2), q3 = pairFrom (b, from, mask, 3);
+        const auto t0 = _mm256_unpacklo_ps (q0, q1), t1 = _mm256_unpacklo_ps (q2, q3);
+        const auto t2 = _mm256_unpackhi_ps (q0, q1), t3 = _mm256_unpackhi_ps (q2, q3);
+        p3 = V::of (_mm256_shuffle_ps (t0, t1, _MM_SHUFFLE (1, 0, 1, 0)));
+        p2 = V::of (_mm256_shuffle_ps (t0, t1, _MM_SHUFFLE (3, 2, 3, 2)));
+        p1 = V::of (_mm256_shuffle_ps (t2, t3, _MM_SHUFFLE (1, 0, 1, 0)));
+        p0 = V::of (_mm256_shuffle_ps (t2, t3, _MM_SHUFFLE (3, 2, 3, 2)));
+    }
+
+    ORVA_AVX2 ORVA_LANE_INLINE static __m256 pairFrom (const float* const* b, const int* from, int mask, int k) noexcept
+    {
+        return _mm256_insertf128_ps (_mm256_castps128_ps256 (Sse2::pointsFrom (b[k], from[k], mask)), Sse2::pointsFrom (b[k + 4], from[k + 4], mask), 1);
+    }
+
+    ORVA_AVX2 ORVA_LANE_INLINE static V split (V d, int* whole) noexcept
+    {
+        const auto w = _mm256_cvttps_epi32 (d.m());
+        _mm256_storeu_si256 ((__m256i*) whole, w);
+        return d - V::of (_mm256_cvtepi32_ps (w));
     }
 };
 #endif
