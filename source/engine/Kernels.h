@@ -5,7 +5,11 @@
 // it, for AVX2 (simd/KernelsBaseline.cpp, simd/KernelsAvx2.cpp). Callers
 // pick the lane type with simd::dispatch().
 
+#include "engine/DelayLine.h"
+#include "engine/Filters.h"
 #include "engine/simd/Lanes.h"
+
+#include <array>
 
 namespace orva::kernels
 {
@@ -27,5 +31,10 @@ bool limit (const float* y, float* out, int n) noexcept;
 /** kernels/VoiceReads.h */
 template <typename L>
 void voiceReads (const float* b, int mask, int wp0, const float* delays, float* out, int c) noexcept;
+
+/** kernels/Diffusers.h */
+template <typename L>
+void diffuse (std::array<mx::DelayLine, 2>& pre, std::array<std::array<mx::Allpass, 4>, 2>& diffusers, const int* wp0, float p, const int* shortest,
+              float (*u)[256], int c) noexcept;
 
 } // namespace orva::kernels

@@ -131,18 +131,6 @@ inline void inputRun (OrvaEngine& e, const float* inL, const float* inR, float g
     }
 }
 
-/** The pre-delay read and the four diffusers of both channels over a run. */
-[[gnu::noinline]] void diffuseRun (std::array<mx::DelayLine, 2>& pre, std::array<std::array<mx::Allpass, 4>, 2>& diffusers, const int* wp0, float p,
-                        float (*u)[256], int c) noexcept
-{
-    for (size_t ch = 0; ch < 2; ++ch)
-    {
-        tapFracRun (pre[ch], wp0[ch], p, u[ch], c);
-        for (auto& ap : diffusers[ch])
-            allpassRun (ap, u[ch], c);
-    }
-}
-
 /** One sample of the lines: read (all before any write), filter, mix, limit,
     write. Leaves the line outputs in o. */
 [[maybe_unused]] void linesScalar (Lanes& ln, bool modulated, int wp, int mask, float in0, float in1, float* o) noexcept
@@ -715,111 +703,6 @@ ORVA_AVX2 void linesRunAvx2 (Lanes& ln, int& wp, int mask, const float* u0, cons
     writeRun (ln, wp, mask, a, c, el, er, count);
     wp = (wp + count) & mask;
 }
-/** One channel's pre-delay read and four diffusers over a run in a single
-    pass, eight samples at a time, each value kept in a register from one
-    stage to the next. For a run no longer than the shortest diffuser (so
-    that it reads only what earlier runs wrote) whose pre-delay points do
-    not wrap. The pass stops where a diffuser's buffer ends and returns how
-    many samples it did (at least one): the caller goes on from there. The
-    arithmetic is that of tapFracRun() and allpassRun(). `point` is the
-    oldest point's stream; with `oneBack` (a pre-delay under two samples)
-    the newest point is clamped to one sample back, as the cubic read
-    clamps it, and read from the same stream as the next one. */
-ORVA_AVX2 int diffuseChannelAvx2 (const float* point, bool oneBack, float t, std::array<mx::Allpass, 4>& chain, float* out, int count) noexcept
-{
-    const float* src[4];
-    float* dst[4];
-    for (size_t j = 0; j < 4; ++j)
-    {
-        auto& ap = chain[j];
-        const auto from = (ap.writePos - (int) ap.delay) & ap.mask;
-        count = std::min (count, ap.mask + 1 - std::max (from, ap.writePos));
-        src[j] = ap.buffer.data() + from;
-        dst[j] = ap.buffer.data() + ap.writePos;
-    }
-    const float g[4] = { chain[0].gain, chain[1].gain, chain[2].gain, chain[3].gain };
-    // Sample i's four points, newest first, start at point + 3 .. point.
-    const float* p0 = point + (oneBack ? 2 : 3);
-    const float* p1 = point + 2;
-    const float* p2 = point + 1;
-    const float* p3 = point;
-    const auto tv = _mm256_set1_ps (t);
-
-    int i = 0;
-    for (; i + 8 <= count; i += 8)
-    {
-        auto x = cubicAvx (_mm256_loadu_ps (p0 + i), _mm256_loadu_ps (p1 + i), _mm256_loadu_ps (p2 + i), _mm256_loadu_ps (p3 + i), tv);
-        for (size_t j = 0; j < 4; ++j)
-        {
-            const auto gv = _mm256_set1_ps (g[j]);
-            const auto v = _mm256_loadu_ps (src[j] + i);
-            const auto w = _mm256_add_ps (x, _mm256_mul_ps (gv, v));
-            _mm256_storeu_ps (dst[j] + i, w);
-            x = _mm256_sub_ps (v, _mm256_mul_ps (gv, w));
-        }
-        _mm256_storeu_ps (out + i, x);
-    }
-    for (; i < count; ++i)
-    {
-        auto x = mx::catmullRom (p0[i], p1[i], p2[i], p3[i], t);
-        for (size_t j = 0; j < 4; ++j)
-        {
-            const auto v = src[j][i];
-            const auto w = x + g[j] * v;
-            dst[j][i] = w;
-            x = v - g[j] * w;
-        }
-        out[i] = x;
-    }
-    for (auto& ap : chain)
-        ap.writePos = (ap.writePos + count) & ap.mask;
-    return count;
-}
-
-/** One channel's pre-delay read and diffusers over a run whose pre-delay
-    points wrap, stage by stage (the arithmetic of diffuseChannelAvx2()). */
-[[gnu::noinline]] ORVA_AVX2 void diffuseChannelPieces (mx::DelayLine& line, std::array<mx::Allpass, 4>& chain, int wp, float p, float* out,
-                                                      int len) noexcept
-{
-    tapFracRun (line, wp, p, out, len);
-    for (auto& ap : chain)
-        allpassRun (ap, out, len);
-}
-
-/** diffuseRun() for processors with AVX2: through diffuseChannelAvx2(),
-    piece by piece where a diffuser's buffer ends; only the few samples
-    whose pre-delay points wrap go through diffuseRun()'s stages compiled
-    here. Each sample's arithmetic is unchanged. `shortest` is each
-    channel's shortest diffuser delay. */
-ORVA_AVX2 void diffuseRunAvx2 (std::array<mx::DelayLine, 2>& pre, std::array<std::array<mx::Allpass, 4>, 2>& diffusers, const int* wp0, float p,
-                               const int* shortest, float (*u)[256], int c) noexcept
-{
-    const auto w = (int) p;
-    const auto t = p - (float) w;
-    for (size_t ch = 0; ch < 2; ++ch)
-    {
-        auto& line = pre[ch];
-        auto& chain = diffusers[ch];
-        const auto run = std::max (1, std::min (c, shortest[ch]));
-
-        const auto size = line.mask + 1;
-        for (int done = 0; done < c;)
-        {
-            auto len = std::min (run, c - done);
-            // Sample i's four points, newest first: delays w - 1 .. w + 2
-            // after its own write (the newest at least one back). The oldest
-            // starts three before the newest; the run is cut where the
-            // newest stream would pass the end of the buffer, so that none
-            // of the four wraps.
-            const auto oldest = (wp0[ch] + done + 1 - (w + 2)) & line.mask;
-            if (oldest + 3 < size)
-                len = diffuseChannelAvx2 (line.buffer.data() + oldest, w < 2, t, chain, u[ch] + done, std::min (len, size - 3 - oldest));
-            else
-                diffuseChannelPieces (line, chain, wp0[ch] + done, p, u[ch] + done, len);
-            done += len;
-        }
-    }
-}
 #endif
 } // namespace
 
@@ -1016,12 +899,7 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
             std::fill (er, er + c, 0.0f);
         }
 
-#if ORVA_HAS_AVX2
-        if (wide)
-            diffuseRunAvx2 (pre, diffusers, wp0, p, lineCoefs.diffShortest.data(), u, c);
-        else
-#endif
-            diffuseRun (pre, diffusers, wp0, p, u, c);
+        simd::dispatch (wide, [&] (auto lane) { kernels::diffuse<decltype (lane)> (pre, diffusers, wp0, p, lineCoefs.diffShortest.data(), u, c); });
 
 #if ORVA_HAS_SSE2
         // A line is read at least `ahead` samples back, so the reads of that

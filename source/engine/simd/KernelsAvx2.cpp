@@ -7,6 +7,7 @@
 #include "engine/Kernels.h"
 #include "engine/DelayLine.h"
 #include "engine/Filters.h"
+#include "engine/Runs.h"
 #include "engine/SoftClip.h"
 
 #include <algorithm>
@@ -22,6 +23,7 @@
   #pragma GCC target ("avx2")
  #endif
 
+ #include "engine/kernels/Diffusers.h"
  #include "engine/kernels/Limiter.h"
  #include "engine/kernels/MultiTap.h"
  #include "engine/kernels/Reflections.h"
@@ -34,6 +36,7 @@ template void multiTapSum<simd::Avx2> (const float*, int, int, int, int, const i
                                        float*, int) noexcept;
 template bool limit<simd::Avx2> (const float*, float*, int) noexcept;
 template void voiceReads<simd::Avx2> (const float*, int, int, const float*, float*, int) noexcept;
+template void diffuse<simd::Avx2> (std::array<mx::DelayLine, 2>&, std::array<Chain, 2>&, const int*, float, const int*, float (*)[256], int) noexcept;
 } // namespace orva::kernels
 
  #if defined(__clang__)
