@@ -6,6 +6,7 @@
 #include "engine/Params.h"
 #include "engine/RandomLfo.h"
 #include "engine/SoftClip.h"
+#include "engine/simd/Lanes.h"
 
 #include <array>
 #include <cmath>
@@ -65,7 +66,7 @@ public:
     void processDelay (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
     void processMultiTap (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
 
-    static bool hasWideVectors() noexcept;
+    static bool hasWideVectors() noexcept { return simd::hasAvx2(); }
     static bool isReverbType (int t) noexcept { return (t >= 0 && t <= 4) || (t >= 10 && t <= 14); }
     static bool isMultiTapType (int t) noexcept { return t == 7 || t == 8 || t == 9 || t == 16 || t == 17; }
 

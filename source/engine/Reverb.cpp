@@ -762,16 +762,6 @@ void OrvaEngine::gatherLineCoefficients() noexcept
     lineCoefsStale = false;
 }
 
-bool OrvaEngine::hasWideVectors() noexcept
-{
-#if ORVA_HAS_AVX2
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2");
-#else
-    return false;
-#endif
-}
-
 void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
 {
     const auto fs = sampleRate;
