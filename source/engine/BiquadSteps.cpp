@@ -61,12 +61,8 @@ void PairTables::makeFor (BiquadSteps& left, const mx::Biquad& fl, BiquadSteps& 
     if (! right.madeFor (fr))
         right.makeFor (fr);
 
-    // The rows in the order PairSteps takes them.
-    const auto tablesOf = [] (const BiquadSteps& s) {
-        return std::array<const float*, 12> { s.outFromZ1, s.outFromZ2, s.outFromX[0], s.outFromX[1], s.outFromX[2], s.outFromX[3],
-                                              s.stateFromZ1, s.stateFromZ2, s.stateFromX[0], s.stateFromX[1], s.stateFromX[2], s.stateFromX[3] };
-    };
-    const auto low = tablesOf (left), high = tablesOf (right);
+    // The rows in the order StepTables takes them.
+    const auto low = rowsOf (left), high = rowsOf (right);
     for (size_t k = 0; k < 12; ++k)
     {
         std::copy (low[k], low[k] + 4, rows[k]);
@@ -84,16 +80,16 @@ namespace
 ORVA_AVX2 void stepsPairAvx2 (const PairTables& pair, mx::Biquad& fa, mx::Biquad& fb, const float* inL, const float* inR, float* outL,
                               float* outR, int n) noexcept
 {
-    const PairSteps steps (pair);
-    auto z = steps.state (fa, fb);
+    using L = simd::Avx2;
+    const StepTables<L::V> steps (rowsOf (pair).data());
+    auto z = pairState<L::V> (fa, fb);
     for (int i = 0; i < n; i += 4)
     {
-        __m256 y;
-        steps.step (_mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (inL + i)), _mm_loadu_ps (inR + i), 1), z, y, z);
-        _mm_storeu_ps (outL + i, _mm256_castps256_ps128 (y));
-        _mm_storeu_ps (outR + i, _mm256_extractf128_ps (y, 1));
+        L::V y;
+        steps.step (L::loadHalves (inL + i, inR + i), z, y, z);
+        L::storeHalves (outL + i, outR + i, y);
     }
-    PairSteps::keep (z, fa, fb);
+    keepPairState (z, fa, fb);
 }
 } // namespace
 #endif

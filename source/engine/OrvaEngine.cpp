@@ -363,32 +363,29 @@ namespace
     four. Returns whether any sample passed 0.98. */
 ORVA_AVX2 bool outputStepsAvx2 (OrvaEngine& e, float trim, const float* l, const float* r, float* outL, float* outR, int n) noexcept
 {
-    const PairSteps steps (e.outPair);
-    auto z = PairSteps::state (e.outFilter[0], e.outFilter[1]);
-    const auto gain = _mm256_set1_ps (trim);
-    const auto signMask = _mm256_set1_ps (-0.0f);
-    const auto knee = _mm256_set1_ps (0.9f), high = _mm256_set1_ps (0.98f);
-    auto over = _mm256_setzero_ps();
+    using L = simd::Avx2;
+    const StepTables<L::V> steps (rowsOf (e.outPair).data());
+    auto z = pairState<L::V> (e.outFilter[0], e.outFilter[1]);
+    const auto gain = L::splat (trim);
+    bool over = false;
     for (int i = 0; i < n; i += 4)
     {
-        const auto x = _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (l + i)), _mm_loadu_ps (r + i), 1);
-        __m256 y;
-        steps.step (_mm256_mul_ps (x, gain), z, y, z);
-        const auto a = _mm256_andnot_ps (signMask, y);
-        over = _mm256_or_ps (over, _mm256_cmp_ps (a, high, _CMP_GT_OQ));
-        if (_mm256_movemask_ps (_mm256_cmp_ps (a, knee, _CMP_GE_OQ)) != 0)
+        L::V y;
+        steps.step (L::loadHalves (l + i, r + i) * gain, z, y, z);
+        const auto a = L::abs (y);
+        over = L::anyAbove (a, 0.98f) || over;
+        if (L::anyAtLeast (a, 0.9f))
         {
             alignas (32) float v[8];
-            _mm256_store_ps (v, y);
+            L::storeAligned (v, y);
             for (auto& s : v)
                 s = mx::softClip (s, 0.9f, 0.1f);
-            y = _mm256_load_ps (v);
+            y = L::loadAligned (v);
         }
-        _mm_storeu_ps (outL + i, _mm256_castps256_ps128 (y));
-        _mm_storeu_ps (outR + i, _mm256_extractf128_ps (y, 1));
+        L::storeHalves (outL + i, outR + i, y);
     }
-    PairSteps::keep (z, e.outFilter[0], e.outFilter[1]);
-    return _mm256_movemask_ps (over) != 0;
+    keepPairState (z, e.outFilter[0], e.outFilter[1]);
+    return over;
 }
 } // namespace
 #endif

@@ -80,7 +80,9 @@ struct Scalar
 /** Four floats in a 128-bit register. The arithmetic is written with the
     compiler's vector types where it has them (GCC, clang), so that the same
     operators serve every function, whatever instruction set it is compiled
-    for; the lane types' loads, stores and tests name the instructions. */
+    for; the lane types' loads, stores and tests name the instructions.
+    at() loads from an aligned address; spread<j>() copies lane j of each
+    group of four to the whole group. */
 struct F4
 {
  #if defined(__GNUC__)
@@ -92,6 +94,12 @@ struct F4
     ORVA_LANE_INLINE friend F4 operator- (F4 a, F4 b) noexcept { return { a.v - b.v }; }
     ORVA_LANE_INLINE friend F4 operator* (F4 a, F4 b) noexcept { return { a.v * b.v }; }
     ORVA_LANE_INLINE friend F4 operator* (float a, F4 b) noexcept { return { a * b.v }; }
+    ORVA_LANE_INLINE static F4 at (const float* aligned) noexcept { return { *reinterpret_cast<const Native*> (aligned) }; }
+    template <int j>
+    ORVA_LANE_INLINE F4 spread() const noexcept
+    {
+        return { __builtin_shufflevector (v, v, j, j, j, j) };
+    }
  #else
     __m128 v;
     ORVA_LANE_INLINE __m128 m() const noexcept { return v; }
@@ -100,6 +108,12 @@ struct F4
     ORVA_LANE_INLINE friend F4 operator- (F4 a, F4 b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }
     ORVA_LANE_INLINE friend F4 operator* (F4 a, F4 b) noexcept { return { _mm_mul_ps (a.v, b.v) }; }
     ORVA_LANE_INLINE friend F4 operator* (float a, F4 b) noexcept { return { _mm_mul_ps (_mm_set1_ps (a), b.v) }; }
+    ORVA_LANE_INLINE static F4 at (const float* aligned) noexcept { return { _mm_load_ps (aligned) }; }
+    template <int j>
+    ORVA_LANE_INLINE F4 spread() const noexcept
+    {
+        return { _mm_shuffle_ps (v, v, _MM_SHUFFLE (j, j, j, j)) };
+    }
  #endif
 };
 
@@ -164,6 +178,12 @@ struct F8
     ORVA_LANE_INLINE friend F8 operator- (F8 a, F8 b) noexcept { return { a.v - b.v }; }
     ORVA_LANE_INLINE friend F8 operator* (F8 a, F8 b) noexcept { return { a.v * b.v }; }
     ORVA_LANE_INLINE friend F8 operator* (float a, F8 b) noexcept { return { a * b.v }; }
+    ORVA_LANE_INLINE static F8 at (const float* aligned) noexcept { return { *reinterpret_cast<const Native*> (aligned) }; }
+    template <int j>
+    ORVA_LANE_INLINE F8 spread() const noexcept
+    {
+        return { __builtin_shufflevector (v, v, j, j, j, j, j + 4, j + 4, j + 4, j + 4) };
+    }
 };
 
 /** The scalar lane inside the AVX2 kernels: a type of its own, so that the
@@ -207,6 +227,18 @@ struct Avx2
         p2 = V::of (_mm256_shuffle_ps (t0, t1, _MM_SHUFFLE (3, 2, 3, 2)));
         p1 = V::of (_mm256_shuffle_ps (t2, t3, _MM_SHUFFLE (1, 0, 1, 0)));
         p0 = V::of (_mm256_shuffle_ps (t2, t3, _MM_SHUFFLE (3, 2, 3, 2)));
+    }
+
+    /** Four floats from lo in the low half, four from hi in the high one. */
+    ORVA_AVX2 ORVA_LANE_INLINE static V loadHalves (const float* lo, const float* hi) noexcept
+    {
+        return V::of (_mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (lo)), _mm_loadu_ps (hi), 1));
+    }
+
+    ORVA_AVX2 ORVA_LANE_INLINE static void storeHalves (float* lo, float* hi, V x) noexcept
+    {
+        _mm_storeu_ps (lo, _mm256_castps256_ps128 (x.m()));
+        _mm_storeu_ps (hi, _mm256_extractf128_ps (x.m(), 1));
     }
 
     ORVA_AVX2 ORVA_LANE_INLINE static __m256 pairFrom (const float* const* b, const int* from, int mask, int k) noexcept
