@@ -8,6 +8,7 @@
 #include "engine/SoftClip.h"
 #include "engine/InputStage.h" // ORVA_HAS_SSE2, ORVA_HAS_AVX2
 #include "engine/Kernels.h"
+#include "engine/kernels/LineParts.h"
 #include "engine/Runs.h"
 
 #include <cmath>
@@ -163,13 +164,8 @@ inline void inputRun (OrvaEngine& e, const float* inL, const float* inR, float g
     }
 
     for (size_t k = 0; k < 8; ++k)
-    {
-        const auto lp = v[k] + ln.c->dampCoef[k] * (ln.dampState[k] - v[k]);
-        ln.dampState[k] = lp;
-        const auto lo = lp + ln.c->crossCoef[k] * (ln.crossState[k] - lp);
-        ln.crossState[k] = lo;
-        o[k] = (lp - lo) * ln.c->gainHigh[k] + lo * ln.c->gainLow[k];
-    }
+        o[k] = kernels::lineFilter (v[k], ln.dampState[k], ln.crossState[k], ln.c->dampCoef[k], ln.c->crossCoef[k], ln.c->gainHigh[k],
+                                    ln.c->gainLow[k]);
 
     float mix[8] = {};
     for (size_t j = 0; j < 8; ++j)
@@ -245,8 +241,9 @@ inline void readLinesSse (Lanes& ln, bool modulated, int wp, int mask, float* ou
             auto r2 = fourBack (ln.data[6], wp, w[6], mask), r3 = fourBack (ln.data[7], wp, w[7], mask);
             _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
 
-            v0 = cubicSse (q3, q2, q1, q0, t0);
-            v1 = cubicSse (r3, r2, r1, r0, t1);
+            using simd::F4;
+            v0 = mx::catmullRom (F4::of (q3), F4::of (q2), F4::of (q1), F4::of (q0), F4::of (t0)).m();
+            v1 = mx::catmullRom (F4::of (r3), F4::of (r2), F4::of (r1), F4::of (r0), F4::of (t1)).m();
         }
         else
         {
@@ -311,11 +308,12 @@ inline void mixLinesRun (Lanes& ln, int& wp, int mask, const float (*reads)[8], 
 
     // Damping and the two-band decay of four lines.
     const auto filter = [] (__m128 x, __m128& ds, __m128& cs, __m128 dc, __m128 cc, __m128 gh, __m128 gl) {
-        const auto lp = _mm_add_ps (x, _mm_mul_ps (dc, _mm_sub_ps (ds, x)));
-        ds = lp;
-        const auto lo = _mm_add_ps (lp, _mm_mul_ps (cc, _mm_sub_ps (cs, lp)));
-        cs = lo;
-        return _mm_add_ps (_mm_mul_ps (_mm_sub_ps (lp, lo), gh), _mm_mul_ps (lo, gl));
+        using simd::F4;
+        auto d = F4::of (ds), c = F4::of (cs);
+        const auto o = kernels::lineFilter (F4::of (x), d, c, F4::of (dc), F4::of (cc), F4::of (gh), F4::of (gl));
+        ds = d.m();
+        cs = c.m();
+        return o.m();
     };
 
     for (int i = 0; i < count; ++i)
@@ -343,8 +341,8 @@ inline void mixLinesRun (Lanes& ln, int& wp, int mask, const float (*reads)[8], 
         alignas (16) float o[8];
         _mm_store_ps (o, o0);
         _mm_store_ps (o + 4, o1);
-        el[i] = ((o[1] + o[5]) * 0.6f + (o[0] - o[2] + o[4] - o[6])) * 0.5f * 1.3f + el[i];
-        er[i] = ((o[1] - o[3] + o[5] - o[7]) + (o[2] + o[6]) * 0.6f) * 0.5f * 1.3f + er[i];
+        el[i] = kernels::leftOutput (o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7]) + el[i];
+        er[i] = kernels::rightOutput (o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7]) + er[i];
     }
 
     _mm_store_ps (ln.dampState, damp0);
@@ -411,16 +409,11 @@ ORVA_AVX2 inline void transpose8 (__m256 (&r)[8]) noexcept
     r[7] = _mm256_permute2f128_ps (s3, s7, 0x31);
 }
 
-/** The cubic read of DelayLine::tapFrac on eight lanes, operation for
-    operation (cubicSse() at twice the width). */
+/** The cubic read of DelayLine::tapFrac on eight lanes. */
 ORVA_AVX2 inline __m256 cubicAvx (__m256 p0, __m256 p1, __m256 p2, __m256 p3, __m256 t) noexcept
 {
-    const auto half = _mm256_set1_ps (0.5f);
-    const auto k1 = _mm256_mul_ps (half, _mm256_sub_ps (p2, p0));
-    const auto k2 = _mm256_sub_ps (_mm256_add_ps (_mm256_sub_ps (p0, _mm256_mul_ps (_mm256_set1_ps (2.5f), p1)), _mm256_mul_ps (_mm256_set1_ps (2.0f), p2)),
-                                   _mm256_mul_ps (half, p3));
-    const auto k3 = _mm256_add_ps (_mm256_mul_ps (half, _mm256_sub_ps (p3, p0)), _mm256_mul_ps (_mm256_set1_ps (1.5f), _mm256_sub_ps (p1, p2)));
-    return _mm256_add_ps (_mm256_mul_ps (_mm256_add_ps (_mm256_mul_ps (_mm256_add_ps (_mm256_mul_ps (k3, t), k2), t), k1), t), p1);
+    using simd::F8;
+    return mx::catmullRom (F8::of (p0), F8::of (p1), F8::of (p2), F8::of (p3), F8::of (t)).m();
 }
 
 /** Pass 1: the modulators, sample by sample, all eight in one vector. Leaves
@@ -612,11 +605,11 @@ ORVA_AVX2 inline void mixRun (Lanes& ln, const float* reads, const float* u0, co
     for (int i = 0; i < count; ++i)
     {
         const auto x = _mm256_load_ps (reads + 8 * i);
-        const auto lp = _mm256_add_ps (x, _mm256_mul_ps (dc, _mm256_sub_ps (damp, x)));
-        damp = lp;
-        const auto lo = _mm256_add_ps (lp, _mm256_mul_ps (cc, _mm256_sub_ps (cross, lp)));
-        cross = lo;
-        const auto ov = _mm256_add_ps (_mm256_mul_ps (_mm256_sub_ps (lp, lo), gh), _mm256_mul_ps (lo, gl));
+        using simd::F8;
+        auto d = F8::of (damp), c = F8::of (cross);
+        const auto ov = kernels::lineFilter (F8::of (x), d, c, F8::of (dc), F8::of (cc), F8::of (gh), F8::of (gl)).m();
+        damp = d.m();
+        cross = c.m();
         _mm256_store_ps (o + 8 * i, ov);
 
         // The butterflies of hadamard8(), in the same order.
@@ -641,7 +634,6 @@ ORVA_AVX2 inline void mixRun (Lanes& ln, const float* reads, const float* u0, co
 ORVA_AVX2 inline void writeRun (const Lanes& ln, int wp, int mask, const float* s, const float* o, float* el, float* er, int count) noexcept
 {
     int i = 0;
-    const auto c06 = _mm256_set1_ps (0.6f), c05 = _mm256_set1_ps (0.5f), c13 = _mm256_set1_ps (1.3f);
     for (; i + 8 <= count; i += 8)
     {
         __m256 r[8];
@@ -668,16 +660,12 @@ ORVA_AVX2 inline void writeRun (const Lanes& ln, int wp, int mask, const float* 
         for (size_t j = 0; j < 8; ++j)
             r[j] = _mm256_load_ps (o + 8 * (i + (int) j));
         transpose8 (r);
-        const auto left = _mm256_mul_ps (_mm256_mul_ps (_mm256_add_ps (_mm256_mul_ps (_mm256_add_ps (r[1], r[5]), c06),
-                                                                       _mm256_sub_ps (_mm256_add_ps (_mm256_sub_ps (r[0], r[2]), r[4]), r[6])),
-                                                        c05),
-                                         c13);
-        const auto right = _mm256_mul_ps (_mm256_mul_ps (_mm256_add_ps (_mm256_sub_ps (_mm256_add_ps (_mm256_sub_ps (r[1], r[3]), r[5]), r[7]),
-                                                                        _mm256_mul_ps (_mm256_add_ps (r[2], r[6]), c06)),
-                                                         c05),
-                                          c13);
-        _mm256_storeu_ps (el + i, _mm256_add_ps (left, _mm256_loadu_ps (el + i)));
-        _mm256_storeu_ps (er + i, _mm256_add_ps (right, _mm256_loadu_ps (er + i)));
+        using L = simd::Avx2;
+        L::V q[8];
+        for (size_t k = 0; k < 8; ++k)
+            q[k] = L::V::of (r[k]);
+        L::store (el + i, kernels::leftOutput (q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7]) + L::load (el + i));
+        L::store (er + i, kernels::rightOutput (q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7]) + L::load (er + i));
     }
     for (; i < count; ++i)
     {
@@ -685,8 +673,8 @@ ORVA_AVX2 inline void writeRun (const Lanes& ln, int wp, int mask, const float* 
         const float* ov = o + 8 * i;
         for (size_t k = 0; k < 8; ++k)
             ln.data[k][(wp + i) & mask] = si[k];
-        el[i] = ((ov[1] + ov[5]) * 0.6f + (ov[0] - ov[2] + ov[4] - ov[6])) * 0.5f * 1.3f + el[i];
-        er[i] = ((ov[1] - ov[3] + ov[5] - ov[7]) + (ov[2] + ov[6]) * 0.6f) * 0.5f * 1.3f + er[i];
+        el[i] = kernels::leftOutput (ov[0], ov[1], ov[2], ov[3], ov[4], ov[5], ov[6], ov[7]) + el[i];
+        er[i] = kernels::rightOutput (ov[0], ov[1], ov[2], ov[3], ov[4], ov[5], ov[6], ov[7]) + er[i];
     }
 }
 
@@ -921,8 +909,8 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
             alignas (16) float o[8];
             linesScalar (ln, modulated, wp, mask, u[0][i] * feed, u[1][i] * feed, o);
             wp = (wp + 1) & mask;
-            el[i] = ((o[1] + o[5]) * 0.6f + (o[0] - o[2] + o[4] - o[6])) * 0.5f * 1.3f + el[i];
-            er[i] = ((o[1] - o[3] + o[5] - o[7]) + (o[2] + o[6]) * 0.6f) * 0.5f * 1.3f + er[i];
+            el[i] = kernels::leftOutput (o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7]) + el[i];
+            er[i] = kernels::rightOutput (o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7]) + er[i];
         }
         stage.run (outL + i0, outR + i0, el, er, c);
 #endif

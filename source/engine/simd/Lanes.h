@@ -94,6 +94,7 @@ struct F4
     ORVA_LANE_INLINE friend F4 operator- (F4 a, F4 b) noexcept { return { a.v - b.v }; }
     ORVA_LANE_INLINE friend F4 operator* (F4 a, F4 b) noexcept { return { a.v * b.v }; }
     ORVA_LANE_INLINE friend F4 operator* (float a, F4 b) noexcept { return { a * b.v }; }
+    ORVA_LANE_INLINE friend F4 operator* (F4 a, float b) noexcept { return { a.v * b }; }
     ORVA_LANE_INLINE static F4 at (const float* aligned) noexcept { return { *reinterpret_cast<const Native*> (aligned) }; }
     template <int j>
     ORVA_LANE_INLINE F4 spread() const noexcept
@@ -108,6 +109,7 @@ struct F4
     ORVA_LANE_INLINE friend F4 operator- (F4 a, F4 b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }
     ORVA_LANE_INLINE friend F4 operator* (F4 a, F4 b) noexcept { return { _mm_mul_ps (a.v, b.v) }; }
     ORVA_LANE_INLINE friend F4 operator* (float a, F4 b) noexcept { return { _mm_mul_ps (_mm_set1_ps (a), b.v) }; }
+    ORVA_LANE_INLINE friend F4 operator* (F4 a, float b) noexcept { return { _mm_mul_ps (a.v, _mm_set1_ps (b)) }; }
     ORVA_LANE_INLINE static F4 at (const float* aligned) noexcept { return { _mm_load_ps (aligned) }; }
     template <int j>
     ORVA_LANE_INLINE F4 spread() const noexcept
@@ -178,6 +180,7 @@ struct F8
     ORVA_LANE_INLINE friend F8 operator- (F8 a, F8 b) noexcept { return { a.v - b.v }; }
     ORVA_LANE_INLINE friend F8 operator* (F8 a, F8 b) noexcept { return { a.v * b.v }; }
     ORVA_LANE_INLINE friend F8 operator* (float a, F8 b) noexcept { return { a * b.v }; }
+    ORVA_LANE_INLINE friend F8 operator* (F8 a, float b) noexcept { return { a.v * b }; }
     ORVA_LANE_INLINE static F8 at (const float* aligned) noexcept { return { *reinterpret_cast<const Native*> (aligned) }; }
     template <int j>
     ORVA_LANE_INLINE F8 spread() const noexcept
