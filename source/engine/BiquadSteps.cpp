@@ -1,5 +1,7 @@
 #include "engine/BiquadSteps.h"
 
+#include "engine/Kernels.h"
+
 #include <algorithm>
 #include <array>
 
@@ -72,38 +74,17 @@ void PairTables::makeFor (BiquadSteps& left, const mx::Biquad& fl, BiquadSteps& 
     made = true;
 }
 
-#if ORVA_HAS_AVX2
-namespace
-{
-/** Whole steps of two filters, both at the start of a step. n is a
-    multiple of four. */
-ORVA_AVX2 void stepsPairAvx2 (const PairTables& pair, mx::Biquad& fa, mx::Biquad& fb, const float* inL, const float* inR, float* outL,
-                              float* outR, int n) noexcept
-{
-    using L = simd::Avx2;
-    const StepTables<L::V> steps (rowsOf (pair).data());
-    auto z = pairState<L::V> (fa, fb);
-    for (int i = 0; i < n; i += 4)
-    {
-        L::V y;
-        steps.step (L::loadHalves (inL + i, inR + i), z, y, z);
-        L::storeHalves (outL + i, outR + i, y);
-    }
-    keepPairState (z, fa, fb);
-}
-} // namespace
-#endif
-
 void BiquadSteps::runPair (PairTables& pair, BiquadSteps& left, mx::Biquad& fl, BiquadSteps& right, mx::Biquad& fr, const float* inL,
                            const float* inR, float* outL, float* outR, int n, bool wide) noexcept
 {
-#if ORVA_HAS_AVX2
-    if (wide && n >= 4)
+    if constexpr (simd::widePairs)
     {
+        if (wide && n >= 4)
+        {
         // Usually the run is whole steps from the start of one.
         if ((left.phase | right.phase | (n & 3)) == 0 && pair.madeFor (fl, fr))
         {
-            stepsPairAvx2 (pair, fl, fr, inL, inR, outL, outR, n);
+            kernels::pairSteps<simd::Wide> (pair, fl, fr, inL, inR, outL, outR, n);
             return;
         }
         if (splitPair (
@@ -112,10 +93,10 @@ void BiquadSteps::runPair (PairTables& pair, BiquadSteps& left, mx::Biquad& fl, 
                     left.run (fl, inL + from, outL + from, count);
                     right.run (fr, inR + from, outR + from, count);
                 },
-                [&] (int from, int count) { stepsPairAvx2 (pair, fl, fr, inL + from, inR + from, outL + from, outR + from, count); }))
+                [&] (int from, int count) { kernels::pairSteps<simd::Wide> (pair, fl, fr, inL + from, inR + from, outL + from, outR + from, count); }))
             return;
+        }
     }
-#endif
     left.run (fl, inL, outL, n);
     right.run (fr, inR, outR, n);
 }

@@ -5,6 +5,7 @@
 // it, for AVX2 (simd/KernelsBaseline.cpp, simd/KernelsAvx2.cpp). Callers
 // pick the lane type with simd::dispatch().
 
+#include "engine/BiquadSteps.h"
 #include "engine/DelayLine.h"
 #include "engine/Filters.h"
 #include "engine/simd/Lanes.h"
@@ -36,5 +37,13 @@ void voiceReads (const float* b, int mask, int wp0, const float* delays, float* 
 template <typename L>
 void diffuse (std::array<mx::DelayLine, 2>& pre, std::array<std::array<mx::Allpass, 4>, 2>& diffusers, const int* wp0, float p, const int* shortest,
               float (*u)[256], int c) noexcept;
+
+/** kernels/PairSteps.h, for the wide lane type where simd::widePairs. */
+template <typename L>
+void pairSteps (const PairTables& pair, mx::Biquad& fa, mx::Biquad& fb, const float* inL, const float* inR, float* outL, float* outR,
+                int n) noexcept;
+template <typename L>
+bool pairOutputSteps (const PairTables& pair, mx::Biquad& fa, mx::Biquad& fb, float trim, const float* l, const float* r, float* outL,
+                      float* outR, int n) noexcept;
 
 } // namespace orva::kernels

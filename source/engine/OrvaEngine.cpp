@@ -353,43 +353,6 @@ void OrvaEngine::process (float* left, float* right, int n) noexcept
     fuseOutput = false;
 }
 
-#if ORVA_HAS_AVX2
-namespace
-{
-/** The output stage's whole steps for both channels in one pass, the left
-    channel in the low half of each vector and the right one in the high
-    half: trim, low-pass, limiter, with the arithmetic of the separate
-    passes. Both filters are at the start of a step and n is a multiple of
-    four. Returns whether any sample passed 0.98. */
-ORVA_AVX2 bool outputStepsAvx2 (OrvaEngine& e, float trim, const float* l, const float* r, float* outL, float* outR, int n) noexcept
-{
-    using L = simd::Avx2;
-    const StepTables<L::V> steps (rowsOf (e.outPair).data());
-    auto z = pairState<L::V> (e.outFilter[0], e.outFilter[1]);
-    const auto gain = L::splat (trim);
-    bool over = false;
-    for (int i = 0; i < n; i += 4)
-    {
-        L::V y;
-        steps.step (L::loadHalves (l + i, r + i) * gain, z, y, z);
-        const auto a = L::abs (y);
-        over = L::anyAbove (a, 0.98f) || over;
-        if (L::anyAtLeast (a, 0.9f))
-        {
-            alignas (32) float v[8];
-            L::storeAligned (v, y);
-            for (auto& s : v)
-                s = mx::softClip (s, 0.9f, 0.1f);
-            y = L::loadAligned (v);
-        }
-        L::storeHalves (outL + i, outR + i, y);
-    }
-    keepPairState (z, e.outFilter[0], e.outFilter[1]);
-    return over;
-}
-} // namespace
-#endif
-
 void OrvaEngine::OutputStage::run (float* outL, float* outR, float* l, float* r, int n) noexcept
 {
     if (! on)
@@ -417,23 +380,28 @@ void OrvaEngine::OutputStage::run (float* outL, float* outR, float* l, float* r,
         });
     };
 
-#if ORVA_HAS_AVX2
     // Usually the run is whole steps from the start of one: all of it in one
     // pass. Otherwise whole steps of both channels in one pass, the rest
     // stage by stage.
-    auto& e = engine;
-    if (e.wideVectors && (e.outSteps[0].phase | e.outSteps[1].phase | (n & 3)) == 0 && n > 0 && e.outPair.madeFor (e.outFilter[0], e.outFilter[1]))
+    if constexpr (simd::widePairs)
     {
-        over = outputStepsAvx2 (e, trim, l, r, outL, outR, n) || over;
-        return;
+        auto& e = engine;
+        const auto pairPass = [&] (int from, int count) {
+            over = kernels::pairOutputSteps<simd::Wide> (e.outPair, e.outFilter[0], e.outFilter[1], trim, l + from, r + from, outL + from,
+                                                        outR + from, count)
+                   || over;
+        };
+        if (e.wideVectors && (e.outSteps[0].phase | e.outSteps[1].phase | (n & 3)) == 0 && n > 0 && e.outPair.madeFor (e.outFilter[0], e.outFilter[1]))
+        {
+            pairPass (0, n);
+            return;
+        }
+        if (e.wideVectors && n >= 4
+            && BiquadSteps::splitPair (
+                e.outPair, e.outSteps[0], e.outFilter[0], e.outSteps[1], e.outFilter[1], n,
+                [&] (int from, int count) { separately (outL + from, outR + from, l + from, r + from, count, false); }, pairPass))
+            return;
     }
-    if (engine.wideVectors && n >= 4
-        && BiquadSteps::splitPair (
-            engine.outPair, engine.outSteps[0], engine.outFilter[0], engine.outSteps[1], engine.outFilter[1], n,
-            [&] (int from, int count) { separately (outL + from, outR + from, l + from, r + from, count, false); },
-            [&] (int from, int count) { over = outputStepsAvx2 (engine, trim, l + from, r + from, outL + from, outR + from, count) || over; }))
-        return;
-#endif
     separately (outL, outR, l, r, n, engine.wideVectors);
 }
 

@@ -5,6 +5,7 @@
 // a baseline processor may run is ever built with AVX2 instructions.
 
 #include "engine/Kernels.h"
+#include "engine/BiquadSteps.h"
 #include "engine/DelayLine.h"
 #include "engine/Filters.h"
 #include "engine/Runs.h"
@@ -26,6 +27,7 @@
  #include "engine/kernels/Diffusers.h"
  #include "engine/kernels/Limiter.h"
  #include "engine/kernels/MultiTap.h"
+ #include "engine/kernels/PairSteps.h"
  #include "engine/kernels/Reflections.h"
  #include "engine/kernels/VoiceReads.h"
 
@@ -36,6 +38,9 @@ template void multiTapSum<simd::Avx2> (const float*, int, int, int, int, const i
                                        float*, int) noexcept;
 template bool limit<simd::Avx2> (const float*, float*, int) noexcept;
 template void voiceReads<simd::Avx2> (const float*, int, int, const float*, float*, int) noexcept;
+template void pairSteps<simd::Avx2> (const PairTables&, mx::Biquad&, mx::Biquad&, const float*, const float*, float*, float*, int) noexcept;
+template bool pairOutputSteps<simd::Avx2> (const PairTables&, mx::Biquad&, mx::Biquad&, float, const float*, const float*, float*, float*,
+                                           int) noexcept;
 template void diffuse<simd::Avx2> (std::array<mx::DelayLine, 2>&, std::array<Chain, 2>&, const int*, float, const int*, float (*)[256], int) noexcept;
 } // namespace orva::kernels
 

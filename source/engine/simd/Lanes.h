@@ -277,6 +277,10 @@ using Wide = Avx2;
 using Wide = Baseline;
 #endif
 
+/** Whether the wide lane type holds both channels' four-sample filter
+    steps side by side (eight lanes). */
+inline constexpr bool widePairs = Wide::width == 8;
+
 /** Calls fn with the lane type the engine runs with: the wide one where
     the processor has AVX2 (wide set), the baseline one otherwise. The
     kernels of each lane type are compiled in their own file (simd/). */
