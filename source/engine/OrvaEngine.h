@@ -61,6 +61,22 @@ public:
     void process (float* left, float* right, int n) noexcept;
 
     void processReverb (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
+
+    /** What a reverb block takes from the freeze modes: the gain of the
+        input into the pre-delay lines, whether the input is shut out, and
+        the gate on the diffused signal into the lines. */
+    struct Hold
+    {
+        float input;
+        bool inputShut;
+        float gate;
+    };
+
+    /** The freeze modes at the start of a reverb block: FREEZE's clear, hold
+        and hold-and-add modes, AMBIENCE held at the top of its range, and
+        the release of a hold; sets frozen and freezeCleared and updates the
+        coefficients where the mode needs it. */
+    Hold holdForBlock() noexcept;
     void processChorus (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
     void processEcho (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
     void processDelay (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;

@@ -750,13 +750,8 @@ void OrvaEngine::gatherLineCoefficients() noexcept
     lineCoefsStale = false;
 }
 
-void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+OrvaEngine::Hold OrvaEngine::holdForBlock() noexcept
 {
-    const auto fs = sampleRate;
-    const auto p = std::max (1.0f, params.predelay * 0.001f * fs);
-    const auto pi = (int) p;
-
-    // Input feed and the freeze modes.
     float g = 1.0f;
     bool inputShut = false;
     if (type == 10)
@@ -800,7 +795,20 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
         update (params);
     }
 
-    const auto gate = (inputShut && frozen) ? 0.0f : 1.0f;
+    return { g, inputShut, (inputShut && frozen) ? 0.0f : 1.0f };
+}
+
+void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+{
+    const auto fs = sampleRate;
+    const auto p = std::max (1.0f, params.predelay * 0.001f * fs);
+    const auto pi = (int) p;
+
+    // Input feed and the freeze modes.
+    const auto hold = holdForBlock();
+    const auto g = hold.input;
+    const bool inputShut = hold.inputShut;
+    const auto gate = hold.gate;
     const auto feed = lineInput * gate;
 
     // What follows only from the settings is gathered when they change.
