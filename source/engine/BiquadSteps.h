@@ -184,8 +184,7 @@ inline std::array<const float*, 12> rowsOf (const PairTables& t) noexcept
 template <typename V>
 ORVA_LANE_INLINE V pairState (const mx::Biquad& fa, const mx::Biquad& fb) noexcept
 {
-    alignas (32) const float s[8] = { fa.z1, fa.z2, 0.0f, 0.0f, fb.z1, fb.z2, 0.0f, 0.0f };
-    return V::at (s);
+    return V::set (fa.z1, fa.z2, 0.0f, 0.0f, fb.z1, fb.z2, 0.0f, 0.0f);
 }
 
 template <typename V>
@@ -220,8 +219,7 @@ void BiquadSteps::runWith (mx::Biquad& f, const float* in, float* out, int n) no
             makeFor (f);
 
         const StepTables<V> tables (rowsOf (*this).data());
-        alignas (16) float state[4] = { f.z1, f.z2, 0.0f, 0.0f };
-        auto z = V::at (state);
+        auto z = V::set (f.z1, f.z2, 0.0f, 0.0f);
         V y, next;
         alignas (16) float ys[4];
         int i = 0;
@@ -263,6 +261,7 @@ void BiquadSteps::runWith (mx::Biquad& f, const float* in, float* out, int n) no
                 out[i + j] = ys[j];
         }
 
+        alignas (16) float state[4];
         L::storeAligned (state, z);
         f.z1 = state[0];
         f.z2 = state[1];

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-// The runs are also compiled into the 256-bit clones of their callers,
+// The runs are also compiled into the AVX2 kernels and the 256-bit lines,
 // which only happens where they are inlined.
 #if defined(__GNUC__)
  #define ORVA_RUN_INLINE [[gnu::always_inline]] inline

@@ -96,6 +96,7 @@ struct F4
     ORVA_LANE_INLINE friend F4 operator* (float a, F4 b) noexcept { return { a * b.v }; }
     ORVA_LANE_INLINE friend F4 operator* (F4 a, float b) noexcept { return { a.v * b }; }
     ORVA_LANE_INLINE static F4 at (const float* aligned) noexcept { return { *reinterpret_cast<const Native*> (aligned) }; }
+    ORVA_LANE_INLINE static F4 set (float a, float b, float c, float d) noexcept { return { Native { a, b, c, d } }; }
     template <int j>
     ORVA_LANE_INLINE F4 spread() const noexcept
     {
@@ -111,6 +112,7 @@ struct F4
     ORVA_LANE_INLINE friend F4 operator* (float a, F4 b) noexcept { return { _mm_mul_ps (_mm_set1_ps (a), b.v) }; }
     ORVA_LANE_INLINE friend F4 operator* (F4 a, float b) noexcept { return { _mm_mul_ps (a.v, _mm_set1_ps (b)) }; }
     ORVA_LANE_INLINE static F4 at (const float* aligned) noexcept { return { _mm_load_ps (aligned) }; }
+    ORVA_LANE_INLINE static F4 set (float a, float b, float c, float d) noexcept { return { _mm_setr_ps (a, b, c, d) }; }
     template <int j>
     ORVA_LANE_INLINE F4 spread() const noexcept
     {
@@ -182,6 +184,10 @@ struct F8
     ORVA_LANE_INLINE friend F8 operator* (float a, F8 b) noexcept { return { a * b.v }; }
     ORVA_LANE_INLINE friend F8 operator* (F8 a, float b) noexcept { return { a.v * b }; }
     ORVA_LANE_INLINE static F8 at (const float* aligned) noexcept { return { *reinterpret_cast<const Native*> (aligned) }; }
+    ORVA_LANE_INLINE static F8 set (float a, float b, float c, float d, float e, float f, float g, float h) noexcept
+    {
+        return { Native { a, b, c, d, e, f, g, h } };
+    }
     template <int j>
     ORVA_LANE_INLINE F8 spread() const noexcept
     {
