@@ -40,13 +40,13 @@ bool pairOutputSteps (const PairTables& pair, mx::Biquad& fa, mx::Biquad& fb, fl
     const StepTables<typename L::V> steps (rowsOf (pair).data());
     auto z = pairState<typename L::V> (fa, fb);
     const auto gain = L::splat (trim);
-    bool over = false;
+    auto over = L::zero();
     for (int i = 0; i < n; i += 4)
     {
         typename L::V y;
         steps.step (L::loadHalves (l + i, r + i) * gain, z, y, z);
         const auto a = L::abs (y);
-        over = L::anyAbove (a, 0.98f) || over;
+        over = L::markAbove (over, a, 0.98f);
         if (L::anyAtLeast (a, 0.9f))
         {
             alignas (32) float v[8];
@@ -58,7 +58,7 @@ bool pairOutputSteps (const PairTables& pair, mx::Biquad& fa, mx::Biquad& fb, fl
         L::storeHalves (outL + i, outR + i, y);
     }
     keepPairState (z, fa, fb);
-    return over;
+    return L::anyMarked (over);
 }
 
 } // namespace orva::kernels

@@ -224,6 +224,14 @@ struct Avx2
         return _mm256_movemask_ps (_mm256_cmp_ps (a.m(), _mm256_set1_ps (b), _CMP_GT_OQ)) != 0;
     }
 
+    /** A running mark of the lanes above b: seen or a's lanes above b. */
+    ORVA_AVX2 ORVA_LANE_INLINE static V markAbove (V seen, V a, float b) noexcept
+    {
+        return V::of (_mm256_or_ps (seen.m(), _mm256_cmp_ps (a.m(), _mm256_set1_ps (b), _CMP_GT_OQ)));
+    }
+
+    ORVA_AVX2 ORVA_LANE_INLINE static bool anyMarked (V seen) noexcept { return _mm256_movemask_ps (seen.m()) != 0; }
+
     /** Sse2::fourPoints() on eight lanes: lanes k and k + 4 share a
         register until one transpose sorts out all eight. */
     ORVA_AVX2 ORVA_LANE_INLINE static void fourPoints (const float* const* b, const int* from, int mask, V& p0, V& p1, V& p2, V& p3) noexcept
