@@ -1,5 +1,7 @@
 #include "engine/BiquadSteps.h"
 
+#include "engine/Kernels.h"
+
 #include <algorithm>
 #include <array>
 
@@ -61,12 +63,8 @@ void PairTables::makeFor (BiquadSteps& left, const mx::Biquad& fl, BiquadSteps& 
     if (! right.madeFor (fr))
         right.makeFor (fr);
 
-    // The rows in the order PairSteps takes them.
-    const auto tablesOf = [] (const BiquadSteps& s) {
-        return std::array<const float*, 12> { s.outFromZ1, s.outFromZ2, s.outFromX[0], s.outFromX[1], s.outFromX[2], s.outFromX[3],
-                                              s.stateFromZ1, s.stateFromZ2, s.stateFromX[0], s.stateFromX[1], s.stateFromX[2], s.stateFromX[3] };
-    };
-    const auto low = tablesOf (left), high = tablesOf (right);
+    // The rows in the order StepTables takes them.
+    const auto low = rowsOf (left), high = rowsOf (right);
     for (size_t k = 0; k < 12; ++k)
     {
         std::copy (low[k], low[k] + 4, rows[k]);
@@ -76,38 +74,17 @@ void PairTables::makeFor (BiquadSteps& left, const mx::Biquad& fl, BiquadSteps& 
     made = true;
 }
 
-#if ORVA_HAS_AVX2
-namespace
-{
-/** Whole steps of two filters, both at the start of a step. n is a
-    multiple of four. */
-ORVA_AVX2 void stepsPairAvx2 (const PairTables& pair, mx::Biquad& fa, mx::Biquad& fb, const float* inL, const float* inR, float* outL,
-                              float* outR, int n) noexcept
-{
-    const PairSteps steps (pair);
-    auto z = steps.state (fa, fb);
-    for (int i = 0; i < n; i += 4)
-    {
-        __m256 y;
-        steps.step (_mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (inL + i)), _mm_loadu_ps (inR + i), 1), z, y, z);
-        _mm_storeu_ps (outL + i, _mm256_castps256_ps128 (y));
-        _mm_storeu_ps (outR + i, _mm256_extractf128_ps (y, 1));
-    }
-    PairSteps::keep (z, fa, fb);
-}
-} // namespace
-#endif
-
 void BiquadSteps::runPair (PairTables& pair, BiquadSteps& left, mx::Biquad& fl, BiquadSteps& right, mx::Biquad& fr, const float* inL,
                            const float* inR, float* outL, float* outR, int n, bool wide) noexcept
 {
-#if ORVA_HAS_AVX2
-    if (wide && n >= 4)
+    if constexpr (simd::widePairs)
     {
+        if (wide && n >= 4)
+        {
         // Usually the run is whole steps from the start of one.
         if ((left.phase | right.phase | (n & 3)) == 0 && pair.madeFor (fl, fr))
         {
-            stepsPairAvx2 (pair, fl, fr, inL, inR, outL, outR, n);
+            kernels::pairSteps<simd::Wide> (pair, fl, fr, inL, inR, outL, outR, n);
             return;
         }
         if (splitPair (
@@ -116,10 +93,10 @@ void BiquadSteps::runPair (PairTables& pair, BiquadSteps& left, mx::Biquad& fl, 
                     left.run (fl, inL + from, outL + from, count);
                     right.run (fr, inR + from, outR + from, count);
                 },
-                [&] (int from, int count) { stepsPairAvx2 (pair, fl, fr, inL + from, inR + from, outL + from, outR + from, count); }))
+                [&] (int from, int count) { kernels::pairSteps<simd::Wide> (pair, fl, fr, inL + from, inR + from, outL + from, outR + from, count); }))
             return;
+        }
     }
-#endif
     left.run (fl, inL, outL, n);
     right.run (fr, inR, outR, n);
 }

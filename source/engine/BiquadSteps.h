@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Filters.h"
-#include "engine/InputStage.h" // ORVA_HAS_SSE2, ORVA_HAS_AVX2
+#include "engine/simd/Lanes.h"
 
 #include <algorithm>
 #include <array>
@@ -60,6 +60,11 @@ struct BiquadSteps
 
     /** f over n samples from in to out (which may be the same array). */
     void run (mx::Biquad& f, const float* in, float* out, int n) noexcept;
+
+    /** run() with lane type L: four-sample steps where it has four lanes,
+        the plain recurrence otherwise. */
+    template <typename L>
+    void runWith (mx::Biquad& f, const float* in, float* out, int n) noexcept;
 
     /** The two channels' filters over the same n samples. With wide set
         (the processor has AVX2) both run in one 256-bit vector, to the bit
@@ -124,163 +129,148 @@ bool BiquadSteps::splitPair (PairTables& pair, BiquadSteps& left, const mx::Biqu
     return true;
 }
 
-#if ORVA_HAS_SSE2
-namespace detail
-{
-/** A step's tables in registers. */
+/** A step's tables in registers, over a vector of four lanes (one filter's
+    four samples) or of eight (two filters side by side, each in its own
+    half): the rows in the order outFromZ1, outFromZ2, outFromX[0..3],
+    stateFromZ1, stateFromZ2, stateFromX[0..3]. */
+template <typename V>
 struct StepTables
 {
-    __m128 oz1, oz2, ox0, ox1, ox2, ox3, sz1, sz2, sx0, sx1, sx2, sx3;
+    V oz1, oz2, ox0, ox1, ox2, ox3, sz1, sz2, sx0, sx1, sx2, sx3;
 
-    explicit StepTables (const BiquadSteps& s) noexcept
-        : oz1 (_mm_load_ps (s.outFromZ1)), oz2 (_mm_load_ps (s.outFromZ2)),
-          ox0 (_mm_load_ps (s.outFromX[0])), ox1 (_mm_load_ps (s.outFromX[1])),
-          ox2 (_mm_load_ps (s.outFromX[2])), ox3 (_mm_load_ps (s.outFromX[3])),
-          sz1 (_mm_load_ps (s.stateFromZ1)), sz2 (_mm_load_ps (s.stateFromZ2)),
-          sx0 (_mm_load_ps (s.stateFromX[0])), sx1 (_mm_load_ps (s.stateFromX[1])),
-          sx2 (_mm_load_ps (s.stateFromX[2])), sx3 (_mm_load_ps (s.stateFromX[3]))
+    explicit StepTables (const float* const* rows) noexcept
+        : oz1 (V::at (rows[0])), oz2 (V::at (rows[1])), ox0 (V::at (rows[2])), ox1 (V::at (rows[3])), ox2 (V::at (rows[4])), ox3 (V::at (rows[5])),
+          sz1 (V::at (rows[6])), sz2 (V::at (rows[7])), sx0 (V::at (rows[8])), sx1 (V::at (rows[9])), sx2 (V::at (rows[10])),
+          sx3 (V::at (rows[11]))
     {
     }
 
-    /** One step: the four outputs of inputs x from state z (z1, z2 in lanes
-        0 and 1), and the state after them. Output j takes nothing from
-        inputs after j (their table entries are exactly zero), so a step
-        whose later inputs are not known yet gives its first outputs right. */
-    void step (__m128 x, __m128 z, __m128& y, __m128& next) const noexcept
+    /** One step: the four outputs of inputs x from state z (z1, z2 in the
+        first two lanes of each group of four), and the state after them.
+        Output j takes nothing from inputs after j (their table entries are
+        exactly zero), so a step whose later inputs are not known yet gives
+        its first outputs right. */
+    ORVA_LANE_INLINE void step (V x, V z, V& y, V& next) const noexcept
     {
-        const auto x0 = _mm_shuffle_ps (x, x, _MM_SHUFFLE (0, 0, 0, 0));
-        const auto x1 = _mm_shuffle_ps (x, x, _MM_SHUFFLE (1, 1, 1, 1));
-        const auto x2 = _mm_shuffle_ps (x, x, _MM_SHUFFLE (2, 2, 2, 2));
-        const auto x3 = _mm_shuffle_ps (x, x, _MM_SHUFFLE (3, 3, 3, 3));
-        const auto z1 = _mm_shuffle_ps (z, z, _MM_SHUFFLE (0, 0, 0, 0));
-        const auto z2 = _mm_shuffle_ps (z, z, _MM_SHUFFLE (1, 1, 1, 1));
+        const auto x0 = x.template spread<0>(), x1 = x.template spread<1>(), x2 = x.template spread<2>(), x3 = x.template spread<3>();
+        const auto z1 = z.template spread<0>(), z2 = z.template spread<1>();
 
         // The input terms first: they do not wait for the state.
-        const auto yx = _mm_add_ps (_mm_add_ps (_mm_mul_ps (ox0, x0), _mm_mul_ps (ox1, x1)),
-                                    _mm_add_ps (_mm_mul_ps (ox2, x2), _mm_mul_ps (ox3, x3)));
-        const auto sx = _mm_add_ps (_mm_add_ps (_mm_mul_ps (sx0, x0), _mm_mul_ps (sx1, x1)),
-                                    _mm_add_ps (_mm_mul_ps (sx2, x2), _mm_mul_ps (sx3, x3)));
-        y = _mm_add_ps (yx, _mm_add_ps (_mm_mul_ps (oz1, z1), _mm_mul_ps (oz2, z2)));
-        next = _mm_add_ps (sx, _mm_add_ps (_mm_mul_ps (sz1, z1), _mm_mul_ps (sz2, z2)));
+        const auto yx = (ox0 * x0 + ox1 * x1) + (ox2 * x2 + ox3 * x3);
+        const auto sx = (sx0 * x0 + sx1 * x1) + (sx2 * x2 + sx3 * x3);
+        y = yx + (oz1 * z1 + oz2 * z2);
+        next = sx + (sz1 * z1 + sz2 * z2);
     }
 };
-} // namespace detail
-#endif
 
-#if ORVA_HAS_AVX2
-/** Two filters' step tables in 256-bit vectors, the left filter in the low
-    half and the right one in the high half: step() is StepTables::step()
-    on both at once, the same operations in the same order and no fused
-    multiply-adds, so the results are the same to the bit. For processors
-    with AVX2 only. */
-struct PairSteps
+/** The rows of one filter's tables, in StepTables' order. */
+inline std::array<const float*, 12> rowsOf (const BiquadSteps& s) noexcept
 {
-    __m256 oz1, oz2, ox0, ox1, ox2, ox3, sz1, sz2, sx0, sx1, sx2, sx3;
+    return { s.outFromZ1, s.outFromZ2, s.outFromX[0], s.outFromX[1], s.outFromX[2], s.outFromX[3],
+             s.stateFromZ1, s.stateFromZ2, s.stateFromX[0], s.stateFromX[1], s.stateFromX[2], s.stateFromX[3] };
+}
 
-    ORVA_AVX2 explicit PairSteps (const PairTables& t) noexcept
-        : oz1 (row (t, 0)), oz2 (row (t, 1)), ox0 (row (t, 2)), ox1 (row (t, 3)), ox2 (row (t, 4)), ox3 (row (t, 5)),
-          sz1 (row (t, 6)), sz2 (row (t, 7)), sx0 (row (t, 8)), sx1 (row (t, 9)), sx2 (row (t, 10)), sx3 (row (t, 11))
-    {
-    }
+/** The rows of a pair's tables. */
+inline std::array<const float*, 12> rowsOf (const PairTables& t) noexcept
+{
+    std::array<const float*, 12> rows {};
+    for (size_t k = 0; k < 12; ++k)
+        rows[k] = t.rows[k];
+    return rows;
+}
 
-    ORVA_AVX2 static __m256 row (const PairTables& t, size_t k) noexcept { return _mm256_load_ps (t.rows[k]); }
+/** Two filters' states in one vector of eight, each in its own half
+    (z1, z2, 0, 0), and back. */
+template <typename V>
+ORVA_LANE_INLINE V pairState (const mx::Biquad& fa, const mx::Biquad& fb) noexcept
+{
+    return V::set (fa.z1, fa.z2, 0.0f, 0.0f, fb.z1, fb.z2, 0.0f, 0.0f);
+}
 
-    ORVA_AVX2 static __m256 state (const mx::Biquad& fa, const mx::Biquad& fb) noexcept
-    {
-        return _mm256_setr_ps (fa.z1, fa.z2, 0.0f, 0.0f, fb.z1, fb.z2, 0.0f, 0.0f);
-    }
-
-    ORVA_AVX2 static void keep (__m256 z, mx::Biquad& fa, mx::Biquad& fb) noexcept
-    {
-        alignas (32) float s[8];
-        _mm256_store_ps (s, z);
-        fa.z1 = s[0];
-        fa.z2 = s[1];
-        fb.z1 = s[4];
-        fb.z2 = s[5];
-    }
-
-    /** Four samples of each: x holds the left inputs low, the right high. */
-    ORVA_AVX2 void step (__m256 x, __m256 z, __m256& y, __m256& next) const noexcept
-    {
-        const auto x0 = _mm256_shuffle_ps (x, x, _MM_SHUFFLE (0, 0, 0, 0));
-        const auto x1 = _mm256_shuffle_ps (x, x, _MM_SHUFFLE (1, 1, 1, 1));
-        const auto x2 = _mm256_shuffle_ps (x, x, _MM_SHUFFLE (2, 2, 2, 2));
-        const auto x3 = _mm256_shuffle_ps (x, x, _MM_SHUFFLE (3, 3, 3, 3));
-        const auto z1 = _mm256_shuffle_ps (z, z, _MM_SHUFFLE (0, 0, 0, 0));
-        const auto z2 = _mm256_shuffle_ps (z, z, _MM_SHUFFLE (1, 1, 1, 1));
-        const auto yx = _mm256_add_ps (_mm256_add_ps (_mm256_mul_ps (ox0, x0), _mm256_mul_ps (ox1, x1)),
-                                       _mm256_add_ps (_mm256_mul_ps (ox2, x2), _mm256_mul_ps (ox3, x3)));
-        const auto sx = _mm256_add_ps (_mm256_add_ps (_mm256_mul_ps (sx0, x0), _mm256_mul_ps (sx1, x1)),
-                                       _mm256_add_ps (_mm256_mul_ps (sx2, x2), _mm256_mul_ps (sx3, x3)));
-        y = _mm256_add_ps (yx, _mm256_add_ps (_mm256_mul_ps (oz1, z1), _mm256_mul_ps (oz2, z2)));
-        next = _mm256_add_ps (sx, _mm256_add_ps (_mm256_mul_ps (sz1, z1), _mm256_mul_ps (sz2, z2)));
-    }
-};
-#endif
+template <typename V>
+ORVA_LANE_INLINE void keepPairState (V z, mx::Biquad& fa, mx::Biquad& fb) noexcept
+{
+    alignas (32) float s[8];
+    std::memcpy (s, &z, sizeof s);
+    fa.z1 = s[0];
+    fa.z2 = s[1];
+    fb.z1 = s[4];
+    fb.z2 = s[5];
+}
 
 static_assert (offsetof (mx::Biquad, a2) == 4 * sizeof (float) && offsetof (BiquadSteps, a2) - offsetof (BiquadSteps, b0) == 4 * sizeof (float),
                "madeFor() compares the five coefficients as one block");
 
+template <typename L>
+void BiquadSteps::runWith (mx::Biquad& f, const float* in, float* out, int n) noexcept
+{
+    if constexpr (L::width < 4)
+    {
+        // Without four lanes, the plain recurrence.
+        for (int i = 0; i < n; ++i)
+            out[i] = f.process (in[i]);
+    }
+    else
+    {
+        using V = typename L::V;
+        if (n <= 0)
+            return;
+        if (! madeFor (f))
+            makeFor (f);
+
+        const StepTables<V> tables (rowsOf (*this).data());
+        auto z = V::set (f.z1, f.z2, 0.0f, 0.0f);
+        V y, next;
+        alignas (16) float ys[4];
+        int i = 0;
+
+        if (phase > 0)
+        {
+            // Complete the step in progress as far as this run reaches.
+            const auto m = std::min (4 - phase, n);
+            for (int j = 0; j < m; ++j)
+                pending[phase + j] = in[j];
+            tables.step (V::at (pending), z, y, next);
+            L::storeAligned (ys, y);
+            for (int j = 0; j < m; ++j)
+                out[j] = ys[phase + j];
+            phase += m;
+            if (phase < 4)
+                return;
+            z = next;
+            phase = 0;
+            i = m;
+        }
+
+        for (; i + 4 <= n; i += 4)
+        {
+            tables.step (L::load (in + i), z, y, next);
+            L::store (out + i, y);
+            z = next;
+        }
+
+        if (i < n)
+        {
+            // A step begun: its outputs so far, its inputs kept for the next run.
+            phase = n - i;
+            for (int j = 0; j < 4; ++j)
+                pending[j] = j < phase ? in[i + j] : 0.0f;
+            tables.step (V::at (pending), z, y, next);
+            L::storeAligned (ys, y);
+            for (int j = 0; j < phase; ++j)
+                out[i + j] = ys[j];
+        }
+
+        alignas (16) float state[4];
+        L::storeAligned (state, z);
+        f.z1 = state[0];
+        f.z2 = state[1];
+    }
+}
+
 inline void BiquadSteps::run (mx::Biquad& f, const float* in, float* out, int n) noexcept
 {
-#if ORVA_HAS_SSE2
-    if (n <= 0)
-        return;
-    if (! madeFor (f))
-        makeFor (f);
-
-    const detail::StepTables tables (*this);
-    auto z = _mm_setr_ps (f.z1, f.z2, 0.0f, 0.0f);
-    __m128 y, next;
-    alignas (16) float ys[4];
-    int i = 0;
-
-    if (phase > 0)
-    {
-        // Complete the step in progress as far as this run reaches.
-        const auto m = std::min (4 - phase, n);
-        for (int j = 0; j < m; ++j)
-            pending[phase + j] = in[j];
-        tables.step (_mm_load_ps (pending), z, y, next);
-        _mm_store_ps (ys, y);
-        for (int j = 0; j < m; ++j)
-            out[j] = ys[phase + j];
-        phase += m;
-        if (phase < 4)
-            return;
-        z = next;
-        phase = 0;
-        i = m;
-    }
-
-    for (; i + 4 <= n; i += 4)
-    {
-        tables.step (_mm_loadu_ps (in + i), z, y, next);
-        _mm_storeu_ps (out + i, y);
-        z = next;
-    }
-
-    if (i < n)
-    {
-        // A step begun: its outputs so far, its inputs kept for the next run.
-        phase = n - i;
-        for (int j = 0; j < 4; ++j)
-            pending[j] = j < phase ? in[i + j] : 0.0f;
-        tables.step (_mm_load_ps (pending), z, y, next);
-        _mm_store_ps (ys, y);
-        for (int j = 0; j < phase; ++j)
-            out[i + j] = ys[j];
-    }
-
-    alignas (16) float state[4];
-    _mm_store_ps (state, z);
-    f.z1 = state[0];
-    f.z2 = state[1];
-#else
-    for (int i = 0; i < n; ++i)
-        out[i] = f.process (in[i]);
-#endif
+    runWith<simd::Baseline> (f, in, out, n);
 }
 
 } // namespace orva

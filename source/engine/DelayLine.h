@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/simd/Lanes.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -7,8 +9,10 @@ namespace mx
 {
 
 /** The Catmull-Rom cubic through four successive points, p0 the newest:
-    p1 at t = 0, p2 at t = 1. Every fractional read of the engine uses it. */
-inline float catmullRom (float p0, float p1, float p2, float p3, float t) noexcept
+    p1 at t = 0, p2 at t = 1. Every fractional read of the engine uses it,
+    on single samples and on lanes of them (simd/Lanes.h). */
+template <typename V>
+ORVA_LANE_INLINE V catmullRom (V p0, V p1, V p2, V p3, V t) noexcept
 {
     const auto c1 = 0.5f * (p2 - p0);
     const auto c2 = p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3;

@@ -5,19 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define ORVA_HAS_SSE2 1
-#endif
-
-// Processors with AVX2 get 256-bit clones of the busiest loops, chosen at
-// run time (GCC and clang on x86-64); every other build keeps the 128-bit
-// path.
-#if ORVA_HAS_SSE2 && defined(__GNUC__) && defined(__x86_64__)
- #include <immintrin.h>
- #define ORVA_HAS_AVX2 1
- #define ORVA_AVX2 __attribute__ ((target ("avx2")))
-#endif
+#include "engine/simd/Lanes.h"
 
 namespace orva
 {

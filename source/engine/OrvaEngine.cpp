@@ -1,8 +1,9 @@
 #include "engine/OrvaEngine.h"
 
 #include "engine/InputStage.h" // ORVA_HAS_SSE2
+#include "engine/Kernels.h"
+#include "engine/ProgramAlgorithms.h"
 #include "engine/SoftClip.h"
-#include "processor/Programs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,12 @@ namespace orva
 namespace
 {
 constexpr float twoPi = 6.2831855f;
+
+// Corner frequencies as angular frequencies (2 pi f, rad/s): divided by the
+// rate they give a one-pole's exp(-w / fs).
+constexpr float echoHighStartOmega = twoPi * 12000.0f; // the echo's high cut before the first update
+constexpr float echoLowOmega = twoPi * 120.0f;         // the echo's low band
+constexpr float crossoverOmega = twoPi * 350.0f;       // the reverb lines' two decay bands
 
 struct ReverbVoicing
 {
@@ -85,8 +92,8 @@ void OrvaEngine::prepareMemory (float rate)
         outSteps[(size_t) c].reset();
 
         echo[(size_t) c].setMaxDelay ((int) (1.3f * fs));
-        echoHigh[(size_t) c].coef = std::exp (-75398.23f / fs);
-        echoLow[(size_t) c].coef = std::exp (-753.98224f / fs);
+        echoHigh[(size_t) c].coef = std::exp (-echoHighStartOmega / fs);
+        echoLow[(size_t) c].coef = std::exp (-echoLowOmega / fs);
     }
 
     // The latest multi-tap tap lies a whole window (1.2 s) plus the longest
@@ -120,10 +127,28 @@ void OrvaEngine::prepareMemory (float rate)
     toneKey = {};
 }
 
+void OrvaEngine::prepare (float rate, const Params& p)
+{
+    prepareMemory (rate);
+    ready = false;
+    clear();
+    setProgram (p);
+    setupReverb();
+    update (p);
+}
+
+void OrvaEngine::switchProgram (const Params& p) noexcept
+{
+    setProgram (p);
+    setupReverb();
+    update (p);
+    clear();
+}
+
 void OrvaEngine::setProgram (const Params& p) noexcept
 {
     params = p;
-    type = programRow (p.program).type;
+    type = programAlgorithm (p.program).type;
 }
 
 void OrvaEngine::update (const Params& p) noexcept
@@ -167,12 +192,12 @@ void OrvaEngine::update (const Params& p) noexcept
     if (floorIt && ! (t > 0.1f))
         t = 0.1f;
 
-    const auto& row = programRow (running);
+    const auto& row = programAlgorithm (running);
     const auto m = row.hasLow ? std::pow (2.0f, (float) params.low / 4.5f) : 1.0f;
     const auto h = row.hasHigh ? highCutoff (params.high) : 18000.0f;
 
     const auto damp = std::exp (-twoPi * std::min (0.45f * fs, 1.6f * h) / fs);
-    const auto cross = std::exp (-2199.115f / fs);
+    const auto cross = std::exp (-crossoverOmega / fs);
 
     for (size_t k = 0; k < 8; ++k)
     {
@@ -328,81 +353,6 @@ void OrvaEngine::process (float* left, float* right, int n) noexcept
     fuseOutput = false;
 }
 
-namespace
-{
-/** The output limiter over a run: y above the knee bends toward full scale;
-    returns whether any sample passed 0.98. Groups of four below the knee
-    are copied as they are. */
-bool limitRun (const float* y, float* out, int n) noexcept
-{
-    bool over = false;
-    int i = 0;
-#if ORVA_HAS_SSE2
-    const auto signMask = _mm_set1_ps (-0.0f);
-    const auto knee = _mm_set1_ps (0.9f), high = _mm_set1_ps (0.98f);
-    for (; i + 4 <= n; i += 4)
-    {
-        const auto v = _mm_loadu_ps (y + i);
-        const auto a = _mm_andnot_ps (signMask, v);
-        over = over || _mm_movemask_ps (_mm_cmpgt_ps (a, high)) != 0;
-        if (_mm_movemask_ps (_mm_cmpge_ps (a, knee)) == 0)
-        {
-            _mm_storeu_ps (out + i, v);
-            continue;
-        }
-        for (int j = i; j < i + 4; ++j)
-            out[j] = mx::softClip (y[j], 0.9f, 0.1f);
-    }
-#endif
-    for (; i < n; ++i)
-    {
-        over = over || std::abs (y[i]) > 0.98f;
-        out[i] = mx::softClip (y[i], 0.9f, 0.1f);
-    }
-    return over;
-}
-} // namespace
-
-#if ORVA_HAS_AVX2
-namespace
-{
-/** The output stage's whole steps for both channels in one pass, the left
-    channel in the low half of each vector and the right one in the high
-    half: trim, low-pass, limiter, with the arithmetic of the separate
-    passes. Both filters are at the start of a step and n is a multiple of
-    four. Returns whether any sample passed 0.98. */
-ORVA_AVX2 bool outputStepsAvx2 (OrvaEngine& e, float trim, const float* l, const float* r, float* outL, float* outR, int n) noexcept
-{
-    const PairSteps steps (e.outPair);
-    auto z = PairSteps::state (e.outFilter[0], e.outFilter[1]);
-    const auto gain = _mm256_set1_ps (trim);
-    const auto signMask = _mm256_set1_ps (-0.0f);
-    const auto knee = _mm256_set1_ps (0.9f), high = _mm256_set1_ps (0.98f);
-    auto over = _mm256_setzero_ps();
-    for (int i = 0; i < n; i += 4)
-    {
-        const auto x = _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (l + i)), _mm_loadu_ps (r + i), 1);
-        __m256 y;
-        steps.step (_mm256_mul_ps (x, gain), z, y, z);
-        const auto a = _mm256_andnot_ps (signMask, y);
-        over = _mm256_or_ps (over, _mm256_cmp_ps (a, high, _CMP_GT_OQ));
-        if (_mm256_movemask_ps (_mm256_cmp_ps (a, knee, _CMP_GE_OQ)) != 0)
-        {
-            alignas (32) float v[8];
-            _mm256_store_ps (v, y);
-            for (auto& s : v)
-                s = mx::softClip (s, 0.9f, 0.1f);
-            y = _mm256_load_ps (v);
-        }
-        _mm_storeu_ps (outL + i, _mm256_castps256_ps128 (y));
-        _mm_storeu_ps (outR + i, _mm256_extractf128_ps (y, 1));
-    }
-    PairSteps::keep (z, e.outFilter[0], e.outFilter[1]);
-    return _mm256_movemask_ps (over) != 0;
-}
-} // namespace
-#endif
-
 void OrvaEngine::OutputStage::run (float* outL, float* outR, float* l, float* r, int n) noexcept
 {
     if (! on)
@@ -423,28 +373,35 @@ void OrvaEngine::OutputStage::run (float* outL, float* outR, float* l, float* r,
         }
         BiquadSteps::runPair (engine.outPair, engine.outSteps[0], engine.outFilter[0], engine.outSteps[1], engine.outFilter[1], fromL, fromR, fromL, fromR,
                               count, wide);
-        const auto overL = limitRun (fromL, toL, count);
-        const auto overR = limitRun (fromR, toR, count);
-        over = over || overL || overR;
+        simd::dispatch (engine.wideVectors, [&] (auto lane) {
+            const auto overL = kernels::limit<decltype (lane)> (fromL, toL, count);
+            const auto overR = kernels::limit<decltype (lane)> (fromR, toR, count);
+            over = over || overL || overR;
+        });
     };
 
-#if ORVA_HAS_AVX2
     // Usually the run is whole steps from the start of one: all of it in one
     // pass. Otherwise whole steps of both channels in one pass, the rest
     // stage by stage.
-    auto& e = engine;
-    if (e.wideVectors && (e.outSteps[0].phase | e.outSteps[1].phase | (n & 3)) == 0 && n > 0 && e.outPair.madeFor (e.outFilter[0], e.outFilter[1]))
+    if constexpr (simd::widePairs)
     {
-        over = outputStepsAvx2 (e, trim, l, r, outL, outR, n) || over;
-        return;
+        auto& e = engine;
+        const auto pairPass = [&] (int from, int count) {
+            over = kernels::pairOutputSteps<simd::Wide> (e.outPair, e.outFilter[0], e.outFilter[1], trim, l + from, r + from, outL + from,
+                                                        outR + from, count)
+                   || over;
+        };
+        if (e.wideVectors && (e.outSteps[0].phase | e.outSteps[1].phase | (n & 3)) == 0 && n > 0 && e.outPair.madeFor (e.outFilter[0], e.outFilter[1]))
+        {
+            pairPass (0, n);
+            return;
+        }
+        if (e.wideVectors && n >= 4
+            && BiquadSteps::splitPair (
+                e.outPair, e.outSteps[0], e.outFilter[0], e.outSteps[1], e.outFilter[1], n,
+                [&] (int from, int count) { separately (outL + from, outR + from, l + from, r + from, count, false); }, pairPass))
+            return;
     }
-    if (engine.wideVectors && n >= 4
-        && BiquadSteps::splitPair (
-            engine.outPair, engine.outSteps[0], engine.outFilter[0], engine.outSteps[1], engine.outFilter[1], n,
-            [&] (int from, int count) { separately (outL + from, outR + from, l + from, r + from, count, false); },
-            [&] (int from, int count) { over = outputStepsAvx2 (engine, trim, l + from, r + from, outL + from, outR + from, count) || over; }))
-        return;
-#endif
     separately (outL, outR, l, r, n, engine.wideVectors);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/Params.h"
 #include "engine/RandomLfo.h"
 #include "engine/SoftClip.h"
+#include "engine/simd/Lanes.h"
 
 #include <array>
 #include <cmath>
@@ -42,12 +43,14 @@ struct LineState
 class OrvaEngine
 {
 public:
-    /** Sizes and clears every memory for the rate, designs the fixed filters
-        and seeds the modulators. The only place that allocates. */
-    void prepareMemory (float rate);
+    /** Preparation for a rate: every memory sized and cleared, the fixed
+        filters designed, the modulators seeded, then p's program voiced and
+        its coefficients computed. The only operation that allocates. */
+    void prepare (float rate, const Params& p);
 
-    /** Makes p's program the running one (preparation and program switch). */
-    void setProgram (const Params& p) noexcept;
+    /** The program switch: p's program becomes the running one, voiced,
+        with its coefficients, and every memory is cleared. */
+    void switchProgram (const Params& p) noexcept;
 
     void update (const Params& p) noexcept;
     void clear() noexcept;
@@ -58,12 +61,28 @@ public:
     void process (float* left, float* right, int n) noexcept;
 
     void processReverb (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
+
+    /** What a reverb block takes from the freeze modes: the gain of the
+        input into the pre-delay lines, whether the input is shut out, and
+        the gate on the diffused signal into the lines. */
+    struct Hold
+    {
+        float input;
+        bool inputShut;
+        float gate;
+    };
+
+    /** The freeze modes at the start of a reverb block: FREEZE's clear, hold
+        and hold-and-add modes, AMBIENCE held at the top of its range, and
+        the release of a hold; sets frozen and freezeCleared and updates the
+        coefficients where the mode needs it. */
+    Hold holdForBlock() noexcept;
     void processChorus (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
     void processEcho (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
     void processDelay (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
     void processMultiTap (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
 
-    static bool hasWideVectors() noexcept;
+    static bool hasWideVectors() noexcept { return simd::hasAvx2(); }
     static bool isReverbType (int t) noexcept { return (t >= 0 && t <= 4) || (t >= 10 && t <= 14); }
     static bool isMultiTapType (int t) noexcept { return t == 7 || t == 8 || t == 9 || t == 16 || t == 17; }
 
@@ -156,6 +175,14 @@ public:
     }
 
 private:
+    /** A step of prepare(): sizes and clears every memory for the rate,
+        designs the fixed filters and seeds the modulators. */
+    void prepareMemory (float rate);
+
+    /** Makes p's program the running one (a step of prepare() and
+        switchProgram()). */
+    void setProgram (const Params& p) noexcept;
+
     void updateTone() noexcept;
     void gatherLineCoefficients() noexcept;
     bool fuseOutput = false;

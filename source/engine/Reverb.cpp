@@ -7,6 +7,8 @@
 
 #include "engine/SoftClip.h"
 #include "engine/InputStage.h" // ORVA_HAS_SSE2, ORVA_HAS_AVX2
+#include "engine/Kernels.h"
+#include "engine/kernels/LineParts.h"
 #include "engine/Runs.h"
 
 #include <cmath>
@@ -104,48 +106,6 @@ inline void inputRun (OrvaEngine& e, const float* inL, const float* inR, float g
     inputRunWrapping (e, inL, inR, g, count);
 }
 
-/** The 14 early reflections of a run of samples from their read positions,
-    all taps in one pass: l[i] = sum of left[j] * (src[j][i] * gain[j]), the
-    taps added in order (and r likewise). */
-[[gnu::noinline]] void reflectionsRun (const float* const* src, const float* gain, const float* left, const float* right, float* l, float* r,
-                            int count) noexcept
-{
-    int i = 0;
-#if ORVA_HAS_SSE2
-    __m128 g[14], gl[14], gr[14];
-    for (size_t j = 0; j < 14; ++j)
-    {
-        g[j] = _mm_set1_ps (gain[j]);
-        gl[j] = _mm_set1_ps (left[j]);
-        gr[j] = _mm_set1_ps (right[j]);
-    }
-    for (; i + 4 <= count; i += 4)
-    {
-        auto x = _mm_setzero_ps(), y = _mm_setzero_ps();
-        for (size_t j = 0; j < 14; ++j)
-        {
-            const auto v = _mm_mul_ps (_mm_loadu_ps (src[j] + i), g[j]);
-            x = _mm_add_ps (x, _mm_mul_ps (gl[j], v));
-            y = _mm_add_ps (y, _mm_mul_ps (gr[j], v));
-        }
-        _mm_storeu_ps (l + i, x);
-        _mm_storeu_ps (r + i, y);
-    }
-#endif
-    for (; i < count; ++i)
-    {
-        float x = 0.0f, y = 0.0f;
-        for (size_t j = 0; j < 14; ++j)
-        {
-            const auto v = src[j][i] * gain[j];
-            x += left[j] * v;
-            y += right[j] * v;
-        }
-        l[i] = x;
-        r[i] = y;
-    }
-}
-
 /** The reflections of a run where some tap's stretch wraps its line: tap
     by tap, piece by piece, each sample still adding the taps in order. */
 [[gnu::noinline, gnu::cold]] void reflectionsWrapping (const OrvaEngine& e, const float* erL, const float* erR, const int* wp0, int pi, float* el,
@@ -169,18 +129,6 @@ inline void inputRun (OrvaEngine& e, const float* inL, const float* inR, float g
                 r[i] += right * v;
             }
         });
-    }
-}
-
-/** The pre-delay read and the four diffusers of both channels over a run. */
-[[gnu::noinline]] void diffuseRun (std::array<mx::DelayLine, 2>& pre, std::array<std::array<mx::Allpass, 4>, 2>& diffusers, const int* wp0, float p,
-                        float (*u)[256], int c) noexcept
-{
-    for (size_t ch = 0; ch < 2; ++ch)
-    {
-        tapFracRun (pre[ch], wp0[ch], p, u[ch], c);
-        for (auto& ap : diffusers[ch])
-            allpassRun (ap, u[ch], c);
     }
 }
 
@@ -216,13 +164,8 @@ inline void inputRun (OrvaEngine& e, const float* inL, const float* inR, float g
     }
 
     for (size_t k = 0; k < 8; ++k)
-    {
-        const auto lp = v[k] + ln.c->dampCoef[k] * (ln.dampState[k] - v[k]);
-        ln.dampState[k] = lp;
-        const auto lo = lp + ln.c->crossCoef[k] * (ln.crossState[k] - lp);
-        ln.crossState[k] = lo;
-        o[k] = (lp - lo) * ln.c->gainHigh[k] + lo * ln.c->gainLow[k];
-    }
+        o[k] = kernels::lineFilter (v[k], ln.dampState[k], ln.crossState[k], ln.c->dampCoef[k], ln.c->crossCoef[k], ln.c->gainHigh[k],
+                                    ln.c->gainLow[k]);
 
     float mix[8] = {};
     for (size_t j = 0; j < 8; ++j)
@@ -298,8 +241,9 @@ inline void readLinesSse (Lanes& ln, bool modulated, int wp, int mask, float* ou
             auto r2 = fourBack (ln.data[6], wp, w[6], mask), r3 = fourBack (ln.data[7], wp, w[7], mask);
             _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
 
-            v0 = cubicSse (q3, q2, q1, q0, t0);
-            v1 = cubicSse (r3, r2, r1, r0, t1);
+            using simd::F4;
+            v0 = mx::catmullRom (F4::of (q3), F4::of (q2), F4::of (q1), F4::of (q0), F4::of (t0)).m();
+            v1 = mx::catmullRom (F4::of (r3), F4::of (r2), F4::of (r1), F4::of (r0), F4::of (t1)).m();
         }
         else
         {
@@ -364,11 +308,12 @@ inline void mixLinesRun (Lanes& ln, int& wp, int mask, const float (*reads)[8], 
 
     // Damping and the two-band decay of four lines.
     const auto filter = [] (__m128 x, __m128& ds, __m128& cs, __m128 dc, __m128 cc, __m128 gh, __m128 gl) {
-        const auto lp = _mm_add_ps (x, _mm_mul_ps (dc, _mm_sub_ps (ds, x)));
-        ds = lp;
-        const auto lo = _mm_add_ps (lp, _mm_mul_ps (cc, _mm_sub_ps (cs, lp)));
-        cs = lo;
-        return _mm_add_ps (_mm_mul_ps (_mm_sub_ps (lp, lo), gh), _mm_mul_ps (lo, gl));
+        using simd::F4;
+        auto d = F4::of (ds), c = F4::of (cs);
+        const auto o = kernels::lineFilter (F4::of (x), d, c, F4::of (dc), F4::of (cc), F4::of (gh), F4::of (gl));
+        ds = d.m();
+        cs = c.m();
+        return o.m();
     };
 
     for (int i = 0; i < count; ++i)
@@ -396,8 +341,8 @@ inline void mixLinesRun (Lanes& ln, int& wp, int mask, const float (*reads)[8], 
         alignas (16) float o[8];
         _mm_store_ps (o, o0);
         _mm_store_ps (o + 4, o1);
-        el[i] = ((o[1] + o[5]) * 0.6f + (o[0] - o[2] + o[4] - o[6])) * 0.5f * 1.3f + el[i];
-        er[i] = ((o[1] - o[3] + o[5] - o[7]) + (o[2] + o[6]) * 0.6f) * 0.5f * 1.3f + er[i];
+        el[i] = kernels::leftOutput (o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7]) + el[i];
+        er[i] = kernels::rightOutput (o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7]) + er[i];
     }
 
     _mm_store_ps (ln.dampState, damp0);
@@ -464,16 +409,11 @@ ORVA_AVX2 inline void transpose8 (__m256 (&r)[8]) noexcept
     r[7] = _mm256_permute2f128_ps (s3, s7, 0x31);
 }
 
-/** The cubic read of DelayLine::tapFrac on eight lanes, operation for
-    operation (cubicSse() at twice the width). */
+/** The cubic read of DelayLine::tapFrac on eight lanes. */
 ORVA_AVX2 inline __m256 cubicAvx (__m256 p0, __m256 p1, __m256 p2, __m256 p3, __m256 t) noexcept
 {
-    const auto half = _mm256_set1_ps (0.5f);
-    const auto k1 = _mm256_mul_ps (half, _mm256_sub_ps (p2, p0));
-    const auto k2 = _mm256_sub_ps (_mm256_add_ps (_mm256_sub_ps (p0, _mm256_mul_ps (_mm256_set1_ps (2.5f), p1)), _mm256_mul_ps (_mm256_set1_ps (2.0f), p2)),
-                                   _mm256_mul_ps (half, p3));
-    const auto k3 = _mm256_add_ps (_mm256_mul_ps (half, _mm256_sub_ps (p3, p0)), _mm256_mul_ps (_mm256_set1_ps (1.5f), _mm256_sub_ps (p1, p2)));
-    return _mm256_add_ps (_mm256_mul_ps (_mm256_add_ps (_mm256_mul_ps (_mm256_add_ps (_mm256_mul_ps (k3, t), k2), t), k1), t), p1);
+    using simd::F8;
+    return mx::catmullRom (F8::of (p0), F8::of (p1), F8::of (p2), F8::of (p3), F8::of (t)).m();
 }
 
 /** Pass 1: the modulators, sample by sample, all eight in one vector. Leaves
@@ -665,11 +605,11 @@ ORVA_AVX2 inline void mixRun (Lanes& ln, const float* reads, const float* u0, co
     for (int i = 0; i < count; ++i)
     {
         const auto x = _mm256_load_ps (reads + 8 * i);
-        const auto lp = _mm256_add_ps (x, _mm256_mul_ps (dc, _mm256_sub_ps (damp, x)));
-        damp = lp;
-        const auto lo = _mm256_add_ps (lp, _mm256_mul_ps (cc, _mm256_sub_ps (cross, lp)));
-        cross = lo;
-        const auto ov = _mm256_add_ps (_mm256_mul_ps (_mm256_sub_ps (lp, lo), gh), _mm256_mul_ps (lo, gl));
+        using simd::F8;
+        auto d = F8::of (damp), c = F8::of (cross);
+        const auto ov = kernels::lineFilter (F8::of (x), d, c, F8::of (dc), F8::of (cc), F8::of (gh), F8::of (gl)).m();
+        damp = d.m();
+        cross = c.m();
         _mm256_store_ps (o + 8 * i, ov);
 
         // The butterflies of hadamard8(), in the same order.
@@ -694,7 +634,6 @@ ORVA_AVX2 inline void mixRun (Lanes& ln, const float* reads, const float* u0, co
 ORVA_AVX2 inline void writeRun (const Lanes& ln, int wp, int mask, const float* s, const float* o, float* el, float* er, int count) noexcept
 {
     int i = 0;
-    const auto c06 = _mm256_set1_ps (0.6f), c05 = _mm256_set1_ps (0.5f), c13 = _mm256_set1_ps (1.3f);
     for (; i + 8 <= count; i += 8)
     {
         __m256 r[8];
@@ -721,16 +660,12 @@ ORVA_AVX2 inline void writeRun (const Lanes& ln, int wp, int mask, const float* 
         for (size_t j = 0; j < 8; ++j)
             r[j] = _mm256_load_ps (o + 8 * (i + (int) j));
         transpose8 (r);
-        const auto left = _mm256_mul_ps (_mm256_mul_ps (_mm256_add_ps (_mm256_mul_ps (_mm256_add_ps (r[1], r[5]), c06),
-                                                                       _mm256_sub_ps (_mm256_add_ps (_mm256_sub_ps (r[0], r[2]), r[4]), r[6])),
-                                                        c05),
-                                         c13);
-        const auto right = _mm256_mul_ps (_mm256_mul_ps (_mm256_add_ps (_mm256_sub_ps (_mm256_add_ps (_mm256_sub_ps (r[1], r[3]), r[5]), r[7]),
-                                                                        _mm256_mul_ps (_mm256_add_ps (r[2], r[6]), c06)),
-                                                         c05),
-                                          c13);
-        _mm256_storeu_ps (el + i, _mm256_add_ps (left, _mm256_loadu_ps (el + i)));
-        _mm256_storeu_ps (er + i, _mm256_add_ps (right, _mm256_loadu_ps (er + i)));
+        using L = simd::Avx2;
+        L::V q[8];
+        for (size_t k = 0; k < 8; ++k)
+            q[k] = L::V::of (r[k]);
+        L::store (el + i, kernels::leftOutput (q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7]) + L::load (el + i));
+        L::store (er + i, kernels::rightOutput (q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7]) + L::load (er + i));
     }
     for (; i < count; ++i)
     {
@@ -738,8 +673,8 @@ ORVA_AVX2 inline void writeRun (const Lanes& ln, int wp, int mask, const float* 
         const float* ov = o + 8 * i;
         for (size_t k = 0; k < 8; ++k)
             ln.data[k][(wp + i) & mask] = si[k];
-        el[i] = ((ov[1] + ov[5]) * 0.6f + (ov[0] - ov[2] + ov[4] - ov[6])) * 0.5f * 1.3f + el[i];
-        er[i] = ((ov[1] - ov[3] + ov[5] - ov[7]) + (ov[2] + ov[6]) * 0.6f) * 0.5f * 1.3f + er[i];
+        el[i] = kernels::leftOutput (ov[0], ov[1], ov[2], ov[3], ov[4], ov[5], ov[6], ov[7]) + el[i];
+        er[i] = kernels::rightOutput (ov[0], ov[1], ov[2], ov[3], ov[4], ov[5], ov[6], ov[7]) + er[i];
     }
 }
 
@@ -755,148 +690,6 @@ ORVA_AVX2 void linesRunAvx2 (Lanes& ln, int& wp, int mask, const float* u0, cons
     mixRun (ln, b, u0, u1, feed, a, c, count);
     writeRun (ln, wp, mask, a, c, el, er, count);
     wp = (wp + count) & mask;
-}
-/** reflectionsRun() eight samples at a time: the same operations on every
-    lane, the taps still added in order. The gains and pans come spread
-    over eight lanes already (splat[j] = gain, left, right of tap j). */
-ORVA_AVX2 void reflectionsRunAvx2 (const float* const* src, const float (*splat)[3][8], float* l, float* r, int count) noexcept
-{
-    // A local copy: the stores into l and r cannot touch it, so the
-    // pointers are not reloaded in the loop.
-    const float* from[14];
-    for (size_t j = 0; j < 14; ++j)
-        from[j] = src[j];
-    int i = 0;
-    for (; i + 8 <= count; i += 8)
-    {
-        auto x = _mm256_setzero_ps(), y = _mm256_setzero_ps();
-        for (size_t j = 0; j < 14; ++j)
-        {
-            const auto v = _mm256_mul_ps (_mm256_loadu_ps (from[j] + i), _mm256_load_ps (splat[j][0]));
-            x = _mm256_add_ps (x, _mm256_mul_ps (_mm256_load_ps (splat[j][1]), v));
-            y = _mm256_add_ps (y, _mm256_mul_ps (_mm256_load_ps (splat[j][2]), v));
-        }
-        _mm256_storeu_ps (l + i, x);
-        _mm256_storeu_ps (r + i, y);
-    }
-    for (; i < count; ++i)
-    {
-        float x = 0.0f, y = 0.0f;
-        for (size_t j = 0; j < 14; ++j)
-        {
-            const auto v = from[j][i] * splat[j][0][0];
-            x += splat[j][1][0] * v;
-            y += splat[j][2][0] * v;
-        }
-        l[i] = x;
-        r[i] = y;
-    }
-}
-
-/** One channel's pre-delay read and four diffusers over a run in a single
-    pass, eight samples at a time, each value kept in a register from one
-    stage to the next. For a run no longer than the shortest diffuser (so
-    that it reads only what earlier runs wrote) whose pre-delay points do
-    not wrap. The pass stops where a diffuser's buffer ends and returns how
-    many samples it did (at least one): the caller goes on from there. The
-    arithmetic is that of tapFracRun() and allpassRun(). `point` is the
-    oldest point's stream; with `oneBack` (a pre-delay under two samples)
-    the newest point is clamped to one sample back, as the cubic read
-    clamps it, and read from the same stream as the next one. */
-ORVA_AVX2 int diffuseChannelAvx2 (const float* point, bool oneBack, float t, std::array<mx::Allpass, 4>& chain, float* out, int count) noexcept
-{
-    const float* src[4];
-    float* dst[4];
-    for (size_t j = 0; j < 4; ++j)
-    {
-        auto& ap = chain[j];
-        const auto from = (ap.writePos - (int) ap.delay) & ap.mask;
-        count = std::min (count, ap.mask + 1 - std::max (from, ap.writePos));
-        src[j] = ap.buffer.data() + from;
-        dst[j] = ap.buffer.data() + ap.writePos;
-    }
-    const float g[4] = { chain[0].gain, chain[1].gain, chain[2].gain, chain[3].gain };
-    // Sample i's four points, newest first, start at point + 3 .. point.
-    const float* p0 = point + (oneBack ? 2 : 3);
-    const float* p1 = point + 2;
-    const float* p2 = point + 1;
-    const float* p3 = point;
-    const auto tv = _mm256_set1_ps (t);
-
-    int i = 0;
-    for (; i + 8 <= count; i += 8)
-    {
-        auto x = cubicAvx (_mm256_loadu_ps (p0 + i), _mm256_loadu_ps (p1 + i), _mm256_loadu_ps (p2 + i), _mm256_loadu_ps (p3 + i), tv);
-        for (size_t j = 0; j < 4; ++j)
-        {
-            const auto gv = _mm256_set1_ps (g[j]);
-            const auto v = _mm256_loadu_ps (src[j] + i);
-            const auto w = _mm256_add_ps (x, _mm256_mul_ps (gv, v));
-            _mm256_storeu_ps (dst[j] + i, w);
-            x = _mm256_sub_ps (v, _mm256_mul_ps (gv, w));
-        }
-        _mm256_storeu_ps (out + i, x);
-    }
-    for (; i < count; ++i)
-    {
-        auto x = mx::catmullRom (p0[i], p1[i], p2[i], p3[i], t);
-        for (size_t j = 0; j < 4; ++j)
-        {
-            const auto v = src[j][i];
-            const auto w = x + g[j] * v;
-            dst[j][i] = w;
-            x = v - g[j] * w;
-        }
-        out[i] = x;
-    }
-    for (auto& ap : chain)
-        ap.writePos = (ap.writePos + count) & ap.mask;
-    return count;
-}
-
-/** One channel's pre-delay read and diffusers over a run whose pre-delay
-    points wrap, stage by stage (the arithmetic of diffuseChannelAvx2()). */
-[[gnu::noinline]] ORVA_AVX2 void diffuseChannelPieces (mx::DelayLine& line, std::array<mx::Allpass, 4>& chain, int wp, float p, float* out,
-                                                      int len) noexcept
-{
-    tapFracRun (line, wp, p, out, len);
-    for (auto& ap : chain)
-        allpassRun (ap, out, len);
-}
-
-/** diffuseRun() for processors with AVX2: through diffuseChannelAvx2(),
-    piece by piece where a diffuser's buffer ends; only the few samples
-    whose pre-delay points wrap go through diffuseRun()'s stages compiled
-    here. Each sample's arithmetic is unchanged. `shortest` is each
-    channel's shortest diffuser delay. */
-ORVA_AVX2 void diffuseRunAvx2 (std::array<mx::DelayLine, 2>& pre, std::array<std::array<mx::Allpass, 4>, 2>& diffusers, const int* wp0, float p,
-                               const int* shortest, float (*u)[256], int c) noexcept
-{
-    const auto w = (int) p;
-    const auto t = p - (float) w;
-    for (size_t ch = 0; ch < 2; ++ch)
-    {
-        auto& line = pre[ch];
-        auto& chain = diffusers[ch];
-        const auto run = std::max (1, std::min (c, shortest[ch]));
-
-        const auto size = line.mask + 1;
-        for (int done = 0; done < c;)
-        {
-            auto len = std::min (run, c - done);
-            // Sample i's four points, newest first: delays w - 1 .. w + 2
-            // after its own write (the newest at least one back). The oldest
-            // starts three before the newest; the run is cut where the
-            // newest stream would pass the end of the buffer, so that none
-            // of the four wraps.
-            const auto oldest = (wp0[ch] + done + 1 - (w + 2)) & line.mask;
-            if (oldest + 3 < size)
-                len = diffuseChannelAvx2 (line.buffer.data() + oldest, w < 2, t, chain, u[ch] + done, std::min (len, size - 3 - oldest));
-            else
-                diffuseChannelPieces (line, chain, wp0[ch] + done, p, u[ch] + done, len);
-            done += len;
-        }
-    }
 }
 #endif
 } // namespace
@@ -957,23 +750,8 @@ void OrvaEngine::gatherLineCoefficients() noexcept
     lineCoefsStale = false;
 }
 
-bool OrvaEngine::hasWideVectors() noexcept
+OrvaEngine::Hold OrvaEngine::holdForBlock() noexcept
 {
-#if ORVA_HAS_AVX2
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2");
-#else
-    return false;
-#endif
-}
-
-void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
-{
-    const auto fs = sampleRate;
-    const auto p = std::max (1.0f, params.predelay * 0.001f * fs);
-    const auto pi = (int) p;
-
-    // Input feed and the freeze modes.
     float g = 1.0f;
     bool inputShut = false;
     if (type == 10)
@@ -1017,7 +795,20 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
         update (params);
     }
 
-    const auto gate = (inputShut && frozen) ? 0.0f : 1.0f;
+    return { g, inputShut, (inputShut && frozen) ? 0.0f : 1.0f };
+}
+
+void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+{
+    const auto fs = sampleRate;
+    const auto p = std::max (1.0f, params.predelay * 0.001f * fs);
+    const auto pi = (int) p;
+
+    // Input feed and the freeze modes.
+    const auto hold = holdForBlock();
+    const auto g = hold.input;
+    const bool inputShut = hold.inputShut;
+    const auto gate = hold.gate;
     const auto feed = lineInput * gate;
 
     // What follows only from the settings is gathered when they change.
@@ -1079,12 +870,9 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
                 const float* src[14];
                 for (size_t j = 0; j < 14; ++j)
                     src[j] = farthest[j & 1] + lineCoefs.erAhead[j];
-#if ORVA_HAS_AVX2
-                if (wide)
-                    reflectionsRunAvx2 (src, lineCoefs.erSplat, el, er, c);
-                else
-#endif
-                    reflectionsRun (src, erGain.data(), erL.data(), erR.data(), el, er, c);
+                simd::dispatch (wide, [&] (auto lane) {
+                    kernels::reflections<decltype (lane)> (src, lineCoefs.erSplat, el, er, c);
+                });
             }
             else
             {
@@ -1097,12 +885,7 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
             std::fill (er, er + c, 0.0f);
         }
 
-#if ORVA_HAS_AVX2
-        if (wide)
-            diffuseRunAvx2 (pre, diffusers, wp0, p, lineCoefs.diffShortest.data(), u, c);
-        else
-#endif
-            diffuseRun (pre, diffusers, wp0, p, u, c);
+        simd::dispatch (wide, [&] (auto lane) { kernels::diffuse<decltype (lane)> (pre, diffusers, wp0, p, lineCoefs.diffShortest.data(), u, c); });
 
 #if ORVA_HAS_SSE2
         // A line is read at least `ahead` samples back, so the reads of that
@@ -1134,8 +917,8 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
             alignas (16) float o[8];
             linesScalar (ln, modulated, wp, mask, u[0][i] * feed, u[1][i] * feed, o);
             wp = (wp + 1) & mask;
-            el[i] = ((o[1] + o[5]) * 0.6f + (o[0] - o[2] + o[4] - o[6])) * 0.5f * 1.3f + el[i];
-            er[i] = ((o[1] - o[3] + o[5] - o[7]) + (o[2] + o[6]) * 0.6f) * 0.5f * 1.3f + er[i];
+            el[i] = kernels::leftOutput (o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7]) + el[i];
+            er[i] = kernels::rightOutput (o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7]) + er[i];
         }
         stage.run (outL + i0, outR + i0, el, er, c);
 #endif

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-// The runs are also compiled into the 256-bit clones of their callers,
+// The runs are also compiled into the AVX2 kernels and the 256-bit lines,
 // which only happens where they are inlined.
 #if defined(__GNUC__)
  #define ORVA_RUN_INLINE [[gnu::always_inline]] inline
@@ -121,17 +121,6 @@ inline __m128 fourBack (const float* b, int wp, int w, int mask) noexcept
     return _mm_setr_ps (b[base], b[(base + 1) & mask], b[(base + 2) & mask], b[(base + 3) & mask]);
 }
 
-/** The cubic read of DelayLine::tapFrac on four lanes, operation for
-    operation. */
-inline __m128 cubicSse (__m128 p0, __m128 p1, __m128 p2, __m128 p3, __m128 t) noexcept
-{
-    const auto half = _mm_set1_ps (0.5f);
-    const auto k1 = _mm_mul_ps (half, _mm_sub_ps (p2, p0));
-    const auto k2 = _mm_sub_ps (_mm_add_ps (_mm_sub_ps (p0, _mm_mul_ps (_mm_set1_ps (2.5f), p1)), _mm_mul_ps (_mm_set1_ps (2.0f), p2)),
-                                _mm_mul_ps (half, p3));
-    const auto k3 = _mm_add_ps (_mm_mul_ps (half, _mm_sub_ps (p3, p0)), _mm_mul_ps (_mm_set1_ps (1.5f), _mm_sub_ps (p1, p2)));
-    return _mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (k3, t), k2), t), k1), t), p1);
-}
 #endif
 
 } // namespace orva

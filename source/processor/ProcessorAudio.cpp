@@ -1,10 +1,28 @@
 #include "processor/OrvaProcessor.h"
 
 #include "engine/InputStage.h"
+#include "engine/ProgramAlgorithms.h"
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+
+// The engine keeps its own table of what it needs of each program; it must
+// describe the same programs, row by row.
+constexpr bool engineTableAgrees() noexcept
+{
+    for (int i = 0; i < orva::kNumPrograms; ++i)
+    {
+        const auto& row = orva::kPrograms[i];
+        const auto& algorithm = orva::kProgramAlgorithms[i];
+        if (row.type != algorithm.type || row.hasLow != algorithm.hasLow || row.hasHigh != algorithm.hasHigh)
+            return false;
+    }
+    return true;
+}
+static_assert (std::size (orva::kPrograms) == std::size (orva::kProgramAlgorithms), "both program tables have 18 rows");
+static_assert (engineTableAgrees(), "the engine's program table must match the program table row by row");
 
 namespace
 {
@@ -82,15 +100,7 @@ orva::Params OrvaProcessor::gather (const ControlBits& c) const noexcept
 void OrvaProcessor::prepareToPlay (double rate, int maxBlock)
 {
     sampleRate = rate;
-    dsp.prepareMemory ((float) rate);
-
-    dsp.ready = false;
-    dsp.clear();
-
-    const auto p = gather();
-    dsp.setProgram (p);
-    dsp.setupReverb();
-    dsp.update (p);
+    dsp.prepare ((float) rate, gather());
     controlsApplied = false;
 
     wet.setSize (2, std::max (0, maxBlock));
@@ -254,11 +264,7 @@ void OrvaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
 
                 fadeGain = 0.0f;
                 switchPending = false;
-                const auto p = gather();
-                dsp.setProgram (p);
-                dsp.setupReverb();
-                dsp.update (p);
-                dsp.clear();
+                dsp.switchProgram (gather());
                 controlsApplied = false; // read again in the next block
                 std::fill (wetL + i, wetL + n, 0.0f);
                 std::fill (wetR + i, wetR + n, 0.0f);

@@ -3,6 +3,7 @@
 // Helpers shared by the engine tests: a prepared engine, signals, and an
 // independent copy of the unit's random generator.
 
+#include "engine/FlushDenormals.h"
 #include "engine/OrvaEngine.h"
 #include "processor/Programs.h"
 
@@ -42,12 +43,7 @@ inline orva::Params paramsFor (int program)
 /** An engine prepared the way the processor prepares it. */
 inline void prepare (orva::OrvaEngine& e, float fs, const orva::Params& p)
 {
-    e.prepareMemory (fs);
-    e.ready = false;
-    e.clear();
-    e.setProgram (p);
-    e.setupReverb();
-    e.update (p);
+    e.prepare (fs, p);
 }
 
 /** Makes the input low-pass transparent, so that an algorithm's own delays
@@ -144,17 +140,4 @@ inline double peak (const std::vector<float>& v)
     return level;
 }
 
-} // namespace enginetest
-
-#include <pmmintrin.h>
-#include <xmmintrin.h>
-
-namespace enginetest
-{
-/** Long decays reach the denormal range; the product flushes them per block,
-    the engine tests for the whole thread. */
-inline const bool denormalsFlushed = [] {
-    _mm_setcsr (_mm_getcsr() | 0x8040u); // flush to zero, denormals are zero
-    return true;
-}();
 } // namespace enginetest

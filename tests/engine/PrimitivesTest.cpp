@@ -215,3 +215,13 @@ TEST (SoftClip, LinearBelowKneeAndBoundedAbove)
     EXPECT_LT (big, -0.999f);
     EXPECT_LT (mx::softClip (1e30f, 0.9f, 0.1f), 1.0f + 1e-7f);
 }
+
+// The engine tests run with denormals flushed, as the product's blocks do,
+// on x86 and on aarch64 alike: a product below the normal range is zero.
+TEST (DenormalGuard, TheTestThreadFlushesDenormalsToZero)
+{
+    ASSERT_TRUE (enginetest::denormalsFlushed);
+    volatile float tiny = 1e-30f;
+    volatile float scale = 1e-10f;
+    EXPECT_EQ (tiny * scale, 0.0f);
+}

@@ -25,8 +25,9 @@ float hadamardEntry (int k, int j)
 }
 
 /** The whole network per sample, from the engine's own voicing, coefficients
-    and primitives. Block-level work (pre-delay, freeze modes) is redone for
-    each block of the same length as the engine under test. */
+    and primitives. Block-level work (the pre-delay, and the freeze modes
+    through the engine's holdForBlock()) is done for each block of the same
+    length as the engine under test. */
 struct PlainReverb
 {
     orva::OrvaEngine e;
@@ -36,40 +37,11 @@ struct PlainReverb
         const auto p = std::max (1.0f, e.params.predelay * 0.001f * e.sampleRate);
         const auto pi = (int) p;
 
-        float g = 1.0f;
-        if (e.type == 10)
-        {
-            const auto k = (int) std::lround (e.params.decay * 10.0f);
-            if (k <= 0)
-            {
-                if (! e.freezeCleared)
-                    for (auto& line : e.lines)
-                        line.clear();
-                e.freezeCleared = true;
-                e.frozen = false;
-            }
-            else
-            {
-                e.freezeCleared = false;
-                e.frozen = true;
-                g = k == 1 ? 0.0f : 1.0f;
-            }
-            e.update (e.params);
-        }
-        else if (e.type == 0 && e.params.decay >= 9.85f && e.params.low == 0 && e.params.high == 0)
-        {
-            if (! e.frozen)
-            {
-                e.frozen = true;
-                e.update (e.params);
-            }
-        }
-        else if (e.frozen)
-        {
-            e.frozen = false;
-            e.update (e.params);
-        }
-        const auto gate = (g == 0.0f && e.frozen) ? 0.0f : 1.0f;
+        // The freeze modes are the engine's own block-level decision
+        // (pinned by the freeze tests); the network below is written out.
+        const auto hold = e.holdForBlock();
+        const auto g = hold.input;
+        const auto gate = hold.gate;
 
         for (int i = 0; i < n; ++i)
         {

@@ -1,0 +1,115 @@
+#pragma once
+
+// The pre-delay read and the four allpass diffusers of both channels over a
+// run of samples: per sample, the cubic read of the pre-delay line at p
+// (DelayLine::tapFrac) through the channel's four Allpass steps in series.
+
+#include "engine/DelayLine.h"
+#include "engine/Filters.h"
+#include "engine/Runs.h"
+#include "engine/simd/Lanes.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
+namespace orva::kernels
+{
+
+using Chain = std::array<mx::Allpass, 4>;
+
+/** One sample group of a channel from sample i on: the read from its four
+    point streams (newest first), then the four diffusers, each reading
+    src[j] and writing dst[j]. */
+template <typename L>
+ORVA_LANE_INLINE void diffuseAt (const float* const* points, typename L::V t, const float* const* src, float* const* dst, const float* g,
+                                 float* out, int i) noexcept
+{
+    auto x = mx::catmullRom (L::load (points[0] + i), L::load (points[1] + i), L::load (points[2] + i), L::load (points[3] + i), t);
+    for (size_t j = 0; j < 4; ++j)
+    {
+        const auto gv = L::splat (g[j]);
+        const auto v = L::load (src[j] + i);
+        const auto w = x + gv * v;
+        L::store (dst[j] + i, w);
+        x = v - gv * w;
+    }
+    L::store (out + i, x);
+}
+
+/** One channel over a run in a single pass, each value kept in a register
+    from one stage to the next. For a run no longer than the shortest
+    diffuser (so that it reads only what earlier runs wrote) whose
+    pre-delay points do not wrap. The pass stops where a diffuser's buffer
+    ends and returns how many samples it did (at least one): the caller
+    goes on from there. `point` is the oldest point's stream; with `oneBack`
+    (a pre-delay under two samples) the newest point is clamped to one
+    sample back, as the cubic read clamps it. */
+template <typename L>
+ORVA_LANE_INLINE int diffuseChannel (const float* point, bool oneBack, float t, Chain& chain, float* out, int count) noexcept
+{
+    const float* src[4];
+    float* dst[4];
+    float g[4];
+    for (size_t j = 0; j < 4; ++j)
+    {
+        auto& ap = chain[j];
+        const auto from = (ap.writePos - (int) ap.delay) & ap.mask;
+        count = std::min (count, ap.mask + 1 - std::max (from, ap.writePos));
+        src[j] = ap.buffer.data() + from;
+        dst[j] = ap.buffer.data() + ap.writePos;
+        g[j] = ap.gain;
+    }
+    // Sample i's four points, newest first, start at point + 3 .. point.
+    const float* points[4] = { point + (oneBack ? 2 : 3), point + 2, point + 1, point };
+
+    int i = 0;
+    for (; i + L::width <= count; i += L::width)
+        diffuseAt<L> (points, L::splat (t), src, dst, g, out, i);
+    for (; i < count; ++i)
+        diffuseAt<typename L::One> (points, t, src, dst, g, out, i);
+    for (auto& ap : chain)
+        ap.writePos = (ap.writePos + count) & ap.mask;
+    return count;
+}
+
+/** Both channels over a run of c samples whose pre-delay writes began at
+    wp0: runs of at most each channel's shortest diffuser delay through
+    diffuseChannel(); only the few samples whose pre-delay points wrap go
+    stage by stage. */
+template <typename L>
+void diffuse (std::array<mx::DelayLine, 2>& pre, std::array<Chain, 2>& diffusers, const int* wp0, float p, const int* shortest, float (*u)[256],
+              int c) noexcept
+{
+    const auto w = (int) p;
+    const auto t = p - (float) w;
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        auto& line = pre[ch];
+        auto& chain = diffusers[ch];
+        const auto run = std::max (1, std::min (c, shortest[ch]));
+
+        const auto size = line.mask + 1;
+        for (int done = 0; done < c;)
+        {
+            auto len = std::min (run, c - done);
+            // Sample i's four points, newest first: delays w - 1 .. w + 2
+            // after its own write (the newest at least one back). The run is
+            // cut where the newest stream would pass the end of the buffer.
+            const auto oldest = (wp0[ch] + done + 1 - (w + 2)) & line.mask;
+            if (oldest + 3 < size)
+            {
+                len = diffuseChannel<L> (line.buffer.data() + oldest, w < 2, t, chain, u[ch] + done, std::min (len, size - 3 - oldest));
+            }
+            else
+            {
+                tapFracRun (line, wp0[ch] + done, p, u[ch] + done, len);
+                for (auto& ap : chain)
+                    allpassRun (ap, u[ch] + done, len);
+            }
+            done += len;
+        }
+    }
+}
+
+} // namespace orva::kernels

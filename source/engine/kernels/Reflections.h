@@ -1,0 +1,48 @@
+#pragma once
+
+// The 14 early reflections of a run of samples, all taps in one pass: the
+// left output of sample i is the sum over the taps j of
+// left[j] * (src[j][i] * gain[j]), the taps added in order, and the right
+// one likewise. Each tap reads its own stretch of a pre-delay line.
+
+#include "engine/simd/Lanes.h"
+
+#include <cstddef>
+
+namespace orva::kernels
+{
+
+/** Each tap's gain, left and right weight, spread over eight lanes: a load
+    of the first width lanes gives them to a lane type of any width. */
+using TapWeights = float[3][8];
+
+template <typename L>
+ORVA_LANE_INLINE void reflectionsAt (const float* const* src, const TapWeights* w, float* l, float* r, int i) noexcept
+{
+    auto x = L::zero(), y = L::zero();
+    for (size_t j = 0; j < 14; ++j)
+    {
+        const auto v = L::load (src[j] + i) * L::loadAligned (w[j][0]);
+        x = x + L::loadAligned (w[j][1]) * v;
+        y = y + L::loadAligned (w[j][2]) * v;
+    }
+    L::store (l + i, x);
+    L::store (r + i, y);
+}
+
+template <typename L>
+void reflections (const float* const* src, const TapWeights* weights, float* l, float* r, int count) noexcept
+{
+    // A local copy: the stores into l and r cannot touch it, so the
+    // pointers are not reloaded in the loop.
+    const float* from[14];
+    for (size_t j = 0; j < 14; ++j)
+        from[j] = src[j];
+    int i = 0;
+    for (; i + L::width <= count; i += L::width)
+        reflectionsAt<L> (from, weights, l, r, i);
+    for (; i < count; ++i)
+        reflectionsAt<typename L::One> (from, weights, l, r, i);
+}
+
+} // namespace orva::kernels

@@ -1,0 +1,31 @@
+# Every function the AVX2 kernels' object defines must be an AVX2 kernel:
+# an inline function compiled there with AVX2 instructions and shared with
+# the rest of the product could be the copy the linker keeps, and a
+# processor without AVX2 would then stop on it.
+#   cmake -DNM=<nm> -DOBJECTS=<objects> -P Avx2Symbols.cmake
+foreach(object IN LISTS OBJECTS)
+    if(object MATCHES "KernelsAvx2")
+        set(avx2_object "${object}")
+    endif()
+endforeach()
+if(NOT avx2_object)
+    message(FATAL_ERROR "no AVX2 kernels object among ${OBJECTS}")
+endif()
+execute_process(COMMAND "${NM}" -C --defined-only "${avx2_object}" OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${NM} failed on ${avx2_object}")
+endif()
+string(REPLACE "\n" ";" lines "${symbols}")
+set(count 0)
+foreach(line IN LISTS lines)
+    if(line MATCHES "^[0-9a-f]+ [TtWw] (.*)$") # code, not data
+        math(EXPR count "${count} + 1")
+        if(NOT CMAKE_MATCH_1 MATCHES "Avx2")
+            message(FATAL_ERROR "the AVX2 kernels' object defines a function that is not an AVX2 kernel: ${CMAKE_MATCH_1}")
+        endif()
+    endif()
+endforeach()
+if(count EQUAL 0)
+    message(FATAL_ERROR "the AVX2 kernels' object defines no kernel")
+endif()
+message(STATUS "${count} AVX2 kernel functions, none shared")
