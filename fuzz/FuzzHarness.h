@@ -23,7 +23,7 @@ namespace orvafuzz
 {
 struct Harness
 {
-    orvatest::PrivateHome home;     // before the processor, which reads the stores file
+    orvatest::PrivateHome home; // before the processor, which reads the stores file
     juce::ScopedJuceInitialiser_GUI juce;
     OrvaProcessor proc;
 };

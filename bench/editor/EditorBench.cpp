@@ -28,7 +28,7 @@ struct Panel
         proc.loadProgram (12);
         editor->tick (now);
         image = juce::Image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
-        paint();   // builds the background cache
+        paint(); // builds the background cache
     }
 
     void paint()

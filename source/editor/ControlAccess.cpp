@@ -9,12 +9,12 @@ juce::AccessibilityRole roleOf (L::Kind kind)
 {
     switch (kind)
     {
-        case L::Kind::knob:   return juce::AccessibilityRole::slider;
+        case L::Kind::knob: return juce::AccessibilityRole::slider;
         case L::Kind::button:
-        case L::Kind::key:    return juce::AccessibilityRole::button;
-        case L::Kind::power:  return juce::AccessibilityRole::toggleButton;
+        case L::Kind::key: return juce::AccessibilityRole::button;
+        case L::Kind::power: return juce::AccessibilityRole::toggleButton;
         case L::Kind::window:
-        case L::Kind::name:   return juce::AccessibilityRole::staticText;
+        case L::Kind::name: return juce::AccessibilityRole::staticText;
     }
     return juce::AccessibilityRole::unspecified;
 }
@@ -124,7 +124,7 @@ bool ControlAccess::keyPressed (const juce::KeyPress& press)
         editor.operate (row);
         return true;
     }
-    return false;   // everything else goes on to the editor's own keys
+    return false; // everything else goes on to the editor's own keys
 }
 
 std::unique_ptr<juce::AccessibilityHandler> ControlAccess::createAccessibilityHandler()

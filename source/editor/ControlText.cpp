@@ -99,7 +99,7 @@ juce::String decayMeaning (int program)
 {
     switch (orva::programRow (program).type)
     {
-        case 5:  return "modulation depth";
+        case 5: return "modulation depth";
         case 6:
         case 15: return "feedback";
         case 7:
@@ -121,10 +121,10 @@ juce::String valueText (const OrvaProcessor& proc, const L::Control& c)
                 return "at " + juce::String (1.0f + 9.0f * proc.potPos, 1) + (proc.potLinked ? ", linked to the decay" : ", not linked");
             return juce::String (proc.param (c.index == 0 ? "in" : "out"), 1);
         case L::Kind::button: return buttonValue (proc, c.index);
-        case L::Kind::key:    return L::keys[juce::jlimit (0, 15, c.index)].label;
-        case L::Kind::power:  return proc.param ("power") > 0.5f ? "on" : "off";
+        case L::Kind::key: return L::keys[juce::jlimit (0, 15, c.index)].label;
+        case L::Kind::power: return proc.param ("power") > 0.5f ? "on" : "off";
         case L::Kind::window: return windowValue (proc, c.index);
-        case L::Kind::name:   return displayReading (proc, juce::Time::getMillisecondCounter());
+        case L::Kind::name: return displayReading (proc, juce::Time::getMillisecondCounter());
     }
     return {};
 }
@@ -134,7 +134,7 @@ juce::String tooltip (const OrvaProcessor& proc, const L::Control& c)
     const auto value = valueText (proc, c);
     static const juce::String dash (juce::CharPointer_UTF8 (" \xe2\x80\x94 "));
     juce::String s (c.name);
-    if (value.isNotEmpty() && c.kind != L::Kind::key)   // a key's value is its own name
+    if (value.isNotEmpty() && c.kind != L::Kind::key) // a key's value is its own name
         s << dash << value;
     return s + ". " + c.does;
 }

@@ -202,11 +202,11 @@ void OrvaEditor::mouseMove (const juce::MouseEvent& event)
     const auto h = hitAt (toPanel (event.getEventRelativeTo (this).position));
     switch (h.kind)
     {
-        case HitKind::knob:   setMouseCursor (juce::MouseCursor::UpDownResizeCursor); break;
+        case HitKind::knob: setMouseCursor (juce::MouseCursor::UpDownResizeCursor); break;
         case HitKind::button:
         case HitKind::key:
-        case HitKind::power:  setMouseCursor (juce::MouseCursor::PointingHandCursor); break;
-        default:              setMouseCursor (juce::MouseCursor::NormalCursor); break;
+        case HitKind::power: setMouseCursor (juce::MouseCursor::PointingHandCursor); break;
+        default: setMouseCursor (juce::MouseCursor::NormalCursor); break;
     }
 }
 

@@ -136,7 +136,8 @@ void OrvaEditor::paintBackground (juce::Graphics& g)
     {
         // Halving first and one good rescale last keeps a large reduction free of aliasing.
         auto copy = background.getClippedImage ({ (int) L::visible.x, (int) L::visible.y,
-                                                  (int) L::visible.w, (int) L::visible.h }).createCopy();
+                                                  (int) L::visible.w, (int) L::visible.h })
+                        .createCopy();
         while (copy.isValid() && copy.getWidth() > 2 * w)
             copy = copy.rescaled (copy.getWidth() / 2, copy.getHeight() / 2, juce::Graphics::highResamplingQuality);
         backgroundCache = copy.isValid() ? copy.rescaled (w, h, juce::Graphics::highResamplingQuality) : juce::Image();

@@ -61,7 +61,7 @@ void OrvaEditor::repaintChanges (const Look& before, const Look& after)
 {
     if (before.on != after.on)
     {
-        repaintAll();   // the switch, every lamp and every window change together
+        repaintAll(); // the switch, every lamp and every window change together
         return;
     }
 

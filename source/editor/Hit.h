@@ -6,10 +6,10 @@
 enum HitKind : int
 {
     none = 0,
-    button = 1,   // one of the ten buttons under the display: 0 link, 1..7 functions, 8 down, 9 up
-    key = 2,      // a keypad key
-    knob = 3,     // input, output or the data pot
-    power = 4     // the power switch
+    button = 1, // one of the ten buttons under the display: 0 link, 1..7 functions, 8 down, 9 up
+    key = 2,    // a keypad key
+    knob = 3,   // input, output or the data pot
+    power = 4   // the power switch
 };
 
 /** One panel control: a button or knob by number, a key by its label. */

@@ -21,11 +21,11 @@ OrvaEditor::OrvaEditor (OrvaProcessor& p)
     : juce::AudioProcessorEditor (p),
       proc (p)
 {
-   #if ORVA9_HAS_PANEL_IMAGES
+#if ORVA9_HAS_PANEL_IMAGES
     background = juce::ImageCache::getFromMemory (BinaryData::panel_bg_png, BinaryData::panel_bg_pngSize);
     toggleOn = juce::ImageCache::getFromMemory (BinaryData::toggle_on_png, BinaryData::toggle_on_pngSize);
     toggleOff = juce::ImageCache::getFromMemory (BinaryData::toggle_off_png, BinaryData::toggle_off_pngSize);
-   #endif
+#endif
 
     // The panel is painted edge to edge, but the framework's corner resizer sits on top.
     setOpaque (false);
@@ -118,9 +118,9 @@ juce::Rectangle<int> OrvaEditor::toEditor (juce::Rectangle<float> panelArea) con
         return {};
     // One extra pixel all round for the edge smoothing of whatever lies on the border.
     return panelArea.translated (-L::visible.x, -L::visible.y)
-                    .transformedBy (juce::AffineTransform::scale (scale))
-                    .getSmallestIntegerContainer()
-                    .expanded (1);
+        .transformedBy (juce::AffineTransform::scale (scale))
+        .getSmallestIntegerContainer()
+        .expanded (1);
 }
 
 bool OrvaEditor::powerOn() const

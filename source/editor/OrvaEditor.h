@@ -64,7 +64,7 @@ public:
     // export and import, keyboard shortcuts, the manual. PanelMenu.cpp.
     enum MenuItem
     {
-        sizeItemBase = 100,   // + percent of the panel size
+        sizeItemBase = 100, // + percent of the panel size
         fittingSizeItem = 1,
         copySoundItem = 10,
         pasteSoundItem = 11,
@@ -130,7 +130,7 @@ public:
         bool on = true;
         std::array<bool, 10> buttonLamp {};
         bool overloadLamp = false;
-        std::array<bool, 3> meterLamp {};   // -6, -12, -18 dB
+        std::array<bool, 3> meterLamp {}; // -6, -12, -18 dB
         std::array<float, 3> knob {};
         std::array<juce::String, 9> window;
         juce::String name;

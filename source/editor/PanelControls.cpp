@@ -18,8 +18,8 @@ const L::Control* controlOf (const Hit& hit) noexcept
     switch (hit.kind)
     {
         case HitKind::button: return L::findControl (L::Kind::button, hit.index);
-        case HitKind::knob:   return L::findControl (L::Kind::knob, hit.index);
-        case HitKind::power:  return L::findControl (L::Kind::power, 0);
+        case HitKind::knob: return L::findControl (L::Kind::knob, hit.index);
+        case HitKind::power: return L::findControl (L::Kind::power, 0);
         case HitKind::key:
             for (int i = 0; i < 16; ++i)
                 if (hit.key == L::keys[i].label)

@@ -17,9 +17,9 @@ void PanelLayer::draw (juce::Graphics& g, float scale, juce::Rectangle<float> pa
         || panelArea != shownArea)
     {
         const auto device = panelArea.translated (-L::visible.x, -L::visible.y)
-                                     .transformedBy (juce::AffineTransform::scale (deviceScale))
-                                     .getSmallestIntegerContainer()
-                                     .expanded (1);
+                                .transformedBy (juce::AffineTransform::scale (deviceScale))
+                                .getSmallestIntegerContainer()
+                                .expanded (1);
         origin = device.getPosition();
         image = juce::Image (juce::Image::ARGB, device.getWidth(), device.getHeight(), true);
         {

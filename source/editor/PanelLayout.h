@@ -19,20 +19,32 @@ struct Rect
 struct KeyDef
 {
     const char* label;
-    float x, y;   // centre of the key
+    float x, y; // centre of the key
 };
 
 struct KnobDef
 {
     float x, y, r;
-    const char* param;   // parameter ID, or nullptr for the data pot
+    const char* param; // parameter ID, or nullptr for the data pot
 };
 
 inline constexpr KeyDef keys[16] = {
-    { "1", 2005.0f, 168.0f },   { "2", 2075.0f, 168.0f },   { "3", 2146.0f, 168.0f },   { "A", 2216.5f, 168.0f },
-    { "4", 2005.0f, 233.5f },   { "5", 2075.5f, 233.5f },   { "6", 2146.5f, 233.5f },   { "B", 2216.5f, 233.5f },
-    { "7", 2004.5f, 300.0f },   { "8", 2075.5f, 300.0f },   { "9", 2145.5f, 300.0f },   { "C", 2216.5f, 300.0f },
-    { "*", 2004.5f, 367.0f },   { "0", 2075.0f, 367.0f },   { "#", 2145.5f, 367.0f },   { "D", 2216.0f, 367.0f },
+    { "1", 2005.0f, 168.0f },
+    { "2", 2075.0f, 168.0f },
+    { "3", 2146.0f, 168.0f },
+    { "A", 2216.5f, 168.0f },
+    { "4", 2005.0f, 233.5f },
+    { "5", 2075.5f, 233.5f },
+    { "6", 2146.5f, 233.5f },
+    { "B", 2216.5f, 233.5f },
+    { "7", 2004.5f, 300.0f },
+    { "8", 2075.5f, 300.0f },
+    { "9", 2145.5f, 300.0f },
+    { "C", 2216.5f, 300.0f },
+    { "*", 2004.5f, 367.0f },
+    { "0", 2075.0f, 367.0f },
+    { "#", 2145.5f, 367.0f },
+    { "D", 2216.0f, 367.0f },
 };
 
 // A key's face: (x - keyHalfW, y - keyHalfH, keyW, keyH).
@@ -54,7 +66,6 @@ inline constexpr float buttonHalfW = 49.0f;
 inline constexpr float buttonTop = 326.0f, buttonBottom = 405.0f;
 inline constexpr float lampY = 347.0f, lampR = 5.6f;
 
-
 // The power switch: its active area, and where the switch picture is drawn.
 inline constexpr Rect toggleArea { 2303.0f, 172.0f, 71.0f, 82.0f };
 inline constexpr Rect toggleImage { 2290.5f, 154.0f, 96.0f, 120.0f };
@@ -63,7 +74,7 @@ inline constexpr Rect toggleImage { 2290.5f, 154.0f, 96.0f, 120.0f };
 inline constexpr float powerLampX = 2339.0f, powerLampY = 352.0f, powerLampR = 11.0f;
 inline constexpr float levelLampX = 378.5f, levelLampR = 8.5f;
 inline constexpr float overloadLampY = 333.0f;
-inline constexpr float meterLampY[3] = { 357.5f, 382.0f, 406.5f };   // -6, -12, -18 dB
+inline constexpr float meterLampY[3] = { 357.5f, 382.0f, 406.5f }; // -6, -12, -18 dB
 
 // The dark red display glass (approximate; the characters are drawn by the editor).
 inline constexpr Rect displayGlass { 794.0f, 115.0f, 1130.0f, 122.0f };
@@ -84,12 +95,12 @@ inline constexpr int backgroundW = 2570, backgroundH = 612;
 
 enum class Kind
 {
-    knob,      // index 0 input, 1 output, 2 the data pot
-    button,    // index 0..9: 0 pot link, 1..7 functions, 8 step down, 9 step up
-    key,       // index into keys
-    power,     // the power switch
-    window,    // index 1..9: the seven-segment window above button index
-    name       // the eight-character name display
+    knob,   // index 0 input, 1 output, 2 the data pot
+    button, // index 0..9: 0 pot link, 1..7 functions, 8 step down, 9 step up
+    key,    // index into keys
+    power,  // the power switch
+    window, // index 1..9: the seven-segment window above button index
+    name    // the eight-character name display
 };
 
 struct Control
@@ -98,7 +109,7 @@ struct Control
     int index;
     const char* name;
     const char* does;
-    Rect area;   // a button's or key's face, a knob's bounding square, the switch's area, a display's cells
+    Rect area; // a button's or key's face, a knob's bounding square, the switch's area, a display's cells
 };
 
 constexpr Rect buttonFace (int n) noexcept

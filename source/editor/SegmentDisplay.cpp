@@ -16,31 +16,41 @@ struct UnitLine
 };
 
 constexpr UnitLine starSegments[18] = {
-    { 0.0f, 0.0f, 0.5f, 0.0f }, { 0.5f, 0.0f, 1.0f, 0.0f },   // top
-    { 1.0f, 0.0f, 1.0f, 0.5f }, { 1.0f, 0.5f, 1.0f, 1.0f },   // right
-    { 1.0f, 1.0f, 0.5f, 1.0f }, { 0.5f, 1.0f, 0.0f, 1.0f },   // bottom
-    { 0.0f, 1.0f, 0.0f, 0.5f }, { 0.0f, 0.5f, 0.0f, 0.0f },   // left
-    { 0.0f, 0.5f, 0.5f, 0.5f }, { 0.5f, 0.5f, 1.0f, 0.5f },   // middle
-    { 0.0f, 0.0f, 0.5f, 0.5f }, { 0.5f, 0.0f, 0.5f, 0.5f }, { 1.0f, 0.0f, 0.5f, 0.5f },   // upper inner
-    { 0.5f, 0.5f, 0.0f, 1.0f }, { 0.5f, 0.5f, 0.5f, 1.0f }, { 0.5f, 0.5f, 1.0f, 1.0f },   // lower inner
-    { 0.0f, 0.5f, 0.5f, 1.0f }, { 1.0f, 0.5f, 0.5f, 1.0f },   // the V's extra diagonals
+    { 0.0f, 0.0f, 0.5f, 0.0f },
+    { 0.5f, 0.0f, 1.0f, 0.0f }, // top
+    { 1.0f, 0.0f, 1.0f, 0.5f },
+    { 1.0f, 0.5f, 1.0f, 1.0f }, // right
+    { 1.0f, 1.0f, 0.5f, 1.0f },
+    { 0.5f, 1.0f, 0.0f, 1.0f }, // bottom
+    { 0.0f, 1.0f, 0.0f, 0.5f },
+    { 0.0f, 0.5f, 0.0f, 0.0f }, // left
+    { 0.0f, 0.5f, 0.5f, 0.5f },
+    { 0.5f, 0.5f, 1.0f, 0.5f }, // middle
+    { 0.0f, 0.0f, 0.5f, 0.5f },
+    { 0.5f, 0.0f, 0.5f, 0.5f },
+    { 1.0f, 0.0f, 0.5f, 0.5f }, // upper inner
+    { 0.5f, 0.5f, 0.0f, 1.0f },
+    { 0.5f, 0.5f, 0.5f, 1.0f },
+    { 0.5f, 0.5f, 1.0f, 1.0f }, // lower inner
+    { 0.0f, 0.5f, 0.5f, 1.0f },
+    { 1.0f, 0.5f, 0.5f, 1.0f }, // the V's extra diagonals
 };
 
 // Masks for "*" (0x2a) to "_" (0x5f); zero where the character set has a gap.
 constexpr juce::uint32 starTable[0x5f - 0x2a + 1] = {
-    0xff00,  // *
-    0x4b00,  // +
-    0,       // ,
-    0x300,   // -
-    0,       // .
-    0,       // /
-    0x30ff, 0x100c, 0x377, 0x23f, 0x38c, 0x3bb, 0x3fb, 0xf, 0x3ff, 0x3bf,   // 0..9
-    0, 0, 0, 0, 0, 0, 0,   // : ; < = > ? @
-    0x3cf, 0x2ff, 0xf3, 0x483f, 0x3f3, 0x1c3, 0x2fb, 0x3cc, 0x4833, 0x7c,   // A..J
-    0x91c0, 0xf0, 0x14cc, 0x84cc, 0xff, 0x3c7, 0x80ff, 0x83c7, 0x3bb, 0x4803,   // K..T
-    0xfc, 0x30084, 0xa0cc, 0xb400, 0x5400, 0x3033,   // U..Z
-    0, 0, 0, 0,   // [ \ ] ^
-    0x30,   // _
+    0xff00,                                                                   // *
+    0x4b00,                                                                   // +
+    0,                                                                        // ,
+    0x300,                                                                    // -
+    0,                                                                        // .
+    0,                                                                        // /
+    0x30ff, 0x100c, 0x377, 0x23f, 0x38c, 0x3bb, 0x3fb, 0xf, 0x3ff, 0x3bf,     // 0..9
+    0, 0, 0, 0, 0, 0, 0,                                                      // : ; < = > ? @
+    0x3cf, 0x2ff, 0xf3, 0x483f, 0x3f3, 0x1c3, 0x2fb, 0x3cc, 0x4833, 0x7c,     // A..J
+    0x91c0, 0xf0, 0x14cc, 0x84cc, 0xff, 0x3c7, 0x80ff, 0x83c7, 0x3bb, 0x4803, // K..T
+    0xfc, 0x30084, 0xa0cc, 0xb400, 0x5400, 0x3033,                            // U..Z
+    0, 0, 0, 0,                                                               // [ \ ] ^
+    0x30,                                                                     // _
 };
 
 void segGlow (juce::Graphics& g, const juce::Path& path)
@@ -111,7 +121,7 @@ int sevenBits (juce::juce_wchar c) noexcept
         case '_': return 8;
         case 'r': return 80;
         case 't': return 120;
-        default:  return 0;
+        default: return 0;
     }
 }
 
@@ -195,13 +205,13 @@ void drawSevenCell (juce::Graphics& g, juce::Rectangle<float> cell, wchar_t ch, 
     const auto left = x + f, right = x + w - f;
 
     const juce::Path segments[7] = {
-        horizontalSegment (x, w, top, f, gap, skew),          // a
-        verticalSegment (right, top, mid, f, gap, skew),      // b
-        verticalSegment (right, mid, bottom, f, gap, skew),   // c
-        horizontalSegment (x, w, bottom, f, gap, skew),       // d
-        verticalSegment (left, mid, bottom, f, gap, skew),    // e
-        verticalSegment (left, top, mid, f, gap, skew),       // f
-        horizontalSegment (x, w, mid, f, gap, skew),          // g
+        horizontalSegment (x, w, top, f, gap, skew),        // a
+        verticalSegment (right, top, mid, f, gap, skew),    // b
+        verticalSegment (right, mid, bottom, f, gap, skew), // c
+        horizontalSegment (x, w, bottom, f, gap, skew),     // d
+        verticalSegment (left, mid, bottom, f, gap, skew),  // e
+        verticalSegment (left, top, mid, f, gap, skew),     // f
+        horizontalSegment (x, w, mid, f, gap, skew),        // g
     };
     const auto unlit = juce::Colour (unlitSevenColour).withAlpha (0.32f);
 

@@ -14,7 +14,7 @@ namespace seg
 
 inline constexpr juce::uint32 litColour = 0xffff2214;
 inline constexpr juce::uint32 coreColour = 0xffff9678;
-inline constexpr juce::uint32 unlitSevenColour = 0xff500806;   // used at alpha 0.32
+inline constexpr juce::uint32 unlitSevenColour = 0xff500806; // used at alpha 0.32
 inline constexpr juce::uint32 unlitStarColour = 0x29500806;
 
 // Seven-segment cells: 24 x 54 at y 168, one every 28.

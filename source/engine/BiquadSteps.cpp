@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 
-
 namespace orva
 {
 
@@ -81,20 +80,20 @@ void BiquadSteps::runPair (PairTables& pair, BiquadSteps& left, mx::Biquad& fl, 
     {
         if (wide && n >= 4)
         {
-        // Usually the run is whole steps from the start of one.
-        if ((left.phase | right.phase | (n & 3)) == 0 && pair.madeFor (fl, fr))
-        {
-            kernels::pairSteps<simd::Wide> (pair, fl, fr, inL, inR, outL, outR, n);
-            return;
-        }
-        if (splitPair (
-                pair, left, fl, right, fr, n,
-                [&] (int from, int count) {
-                    left.run (fl, inL + from, outL + from, count);
-                    right.run (fr, inR + from, outR + from, count);
-                },
-                [&] (int from, int count) { kernels::pairSteps<simd::Wide> (pair, fl, fr, inL + from, inR + from, outL + from, outR + from, count); }))
-            return;
+            // Usually the run is whole steps from the start of one.
+            if ((left.phase | right.phase | (n & 3)) == 0 && pair.madeFor (fl, fr))
+            {
+                kernels::pairSteps<simd::Wide> (pair, fl, fr, inL, inR, outL, outR, n);
+                return;
+            }
+            if (splitPair (
+                    pair, left, fl, right, fr, n,
+                    [&] (int from, int count) {
+                        left.run (fl, inL + from, outL + from, count);
+                        right.run (fr, inR + from, outR + from, count);
+                    },
+                    [&] (int from, int count) { kernels::pairSteps<simd::Wide> (pair, fl, fr, inL + from, inR + from, outL + from, outR + from, count); }))
+                return;
         }
     }
     left.run (fl, inL, outL, n);

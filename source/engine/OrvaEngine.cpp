@@ -36,7 +36,11 @@ constexpr ReverbVoicing kVoicing[15] = {
     { 70, 1.0909091f, 0.3f, 0.62f, 0.527f, 0.95f, 55, 0.45f, 0.00055f },
     { 36, 0.9090909f, 0.45f, 0.78f, 0.663f, 0.05f, 6, 0.52f, 0.0003f },
     { 72, 1.0909091f, 0.25f, 0.65f, 0.5525f, 0.55f, 60, 0.47f, 0.00055f },
-    kDefaultVoicing, kDefaultVoicing, kDefaultVoicing, kDefaultVoicing, kDefaultVoicing,
+    kDefaultVoicing,
+    kDefaultVoicing,
+    kDefaultVoicing,
+    kDefaultVoicing,
+    kDefaultVoicing,
     { 60, 1.0909091f, 0.1f, 0.7f, 0.595f, 0.0f, 1, 0.5f, 0.0002f },
     { 24, 0.8181818f, 0.8f, 0.55f, 0.4675f, 0.8f, 22, 0.52f, 0.00015f },
     { 14, 1.0909091f, 0.35f, 0.7f, 0.595f, 0.55f, 12, 0.55f, 0.0001f },
@@ -181,9 +185,11 @@ void OrvaEngine::update (const Params& p) noexcept
                 t = 0.92f * decay;
             }
             break;
-        case 1: case 2: case 11: t = 1.33f * decay; break;
-        case 3:  t = 1.21f * decay; break;
-        case 4:  t = 1.17f * decay; break;
+        case 1:
+        case 2:
+        case 11: t = 1.33f * decay; break;
+        case 3: t = 1.21f * decay; break;
+        case 4: t = 1.17f * decay; break;
         case 12: t = 0.9f * decay; break;
         case 13: t = 1.24f * decay; break;
         case 14: t = 1.07f * decay; break;
@@ -312,9 +318,9 @@ OrvaEngine::TapPattern OrvaEngine::makeTaps (int tapType) noexcept
 
         float e = 0.0f;
         if (tapType == 8 || tapType == 9)
-            e = 0.92f * t * t + 0.08f;              // reverse: rising toward the end
+            e = 0.92f * t * t + 0.08f; // reverse: rising toward the end
         else if (tapType == 16)
-            e = 1.0f - 0.7f * t;                    // image: falling as it moves right
+            e = 1.0f - 0.7f * t; // image: falling as it moves right
         else
             e = t < 0.75f ? 1.0f : std::max (0.0f, 1.0f - 4.0f * (t - 0.75f)); // gated
 
@@ -388,7 +394,7 @@ void OrvaEngine::OutputStage::run (float* outL, float* outR, float* l, float* r,
         auto& e = engine;
         const auto pairPass = [&] (int from, int count) {
             over = kernels::pairOutputSteps<simd::Wide> (e.outPair, e.outFilter[0], e.outFilter[1], trim, l + from, r + from, outL + from,
-                                                        outR + from, count)
+                                                         outR + from, count)
                    || over;
         };
         if (e.wideVectors && (e.outSteps[0].phase | e.outSteps[1].phase | (n & 3)) == 0 && n > 0 && e.outPair.madeFor (e.outFilter[0], e.outFilter[1]))

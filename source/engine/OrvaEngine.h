@@ -135,9 +135,9 @@ public:
     // Filters
     std::array<mx::Biquad, 2> inFilter;
     std::array<mx::Biquad, 2> outFilter;
-    std::array<BiquadSteps, 2> inSteps;  // the two low-passes four samples a step
+    std::array<BiquadSteps, 2> inSteps; // the two low-passes four samples a step
     std::array<BiquadSteps, 2> outSteps;
-    PairTables inPair, outPair;          // and both channels' at once
+    PairTables inPair, outPair; // and both channels' at once
     std::array<mx::OnePole, 2> echoHigh;
     std::array<mx::OnePole, 2> echoLow;
     std::array<mx::OnePole, 2> tone;
@@ -238,7 +238,7 @@ private:
     float tapDelaysP = 0.0f, tapDelaysW = 0.0f;
     std::array<int, numTaps> tapDelays {};
     int tapLongest = 0;
-    int tapSpread = 0; // longest tap delay minus the shortest
+    int tapSpread = 0;                    // longest tap delay minus the shortest
     std::array<int, numTaps> tapAhead {}; // how far each tap reads ahead of the longest
 };
 

@@ -7,11 +7,11 @@ namespace orva
 struct Params
 {
     int program = 0;
-    float predelay = 80.0f;   // ms: pre-delay, echo A delay, delay time, chorus base
-    float decay = 3.0f;       // s: decay, or feedback / depth / window / freeze mode
+    float predelay = 80.0f; // ms: pre-delay, echo A delay, delay time, chorus base
+    float decay = 3.0f;     // s: decay, or feedback / depth / window / freeze mode
     int low = 3;
     int high = -4;
-    int echoside = 0;         // carried for the panel, not used by the engine
+    int echoside = 0; // carried for the panel, not used by the engine
     float predelayB = 125.0f;
     float decayB = 3.0f;
     int lowB = 0;

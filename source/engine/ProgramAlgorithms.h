@@ -18,9 +18,24 @@ struct ProgramAlgorithm
 inline constexpr int kNumProgramAlgorithms = 18;
 
 inline constexpr ProgramAlgorithm kProgramAlgorithms[kNumProgramAlgorithms] = {
-    { 0, true, true },   { 1, false, true },  { 2, true, true },   { 3, true, true },  { 4, true, true },    { 5, false, true },
-    { 6, true, true },   { 7, false, true },  { 8, false, true },  { 9, false, true }, { 10, false, false }, { 11, false, true },
-    { 12, false, true }, { 13, false, true }, { 14, true, true },  { 15, false, false }, { 16, false, true }, { 17, false, true },
+    { 0, true, true },
+    { 1, false, true },
+    { 2, true, true },
+    { 3, true, true },
+    { 4, true, true },
+    { 5, false, true },
+    { 6, true, true },
+    { 7, false, true },
+    { 8, false, true },
+    { 9, false, true },
+    { 10, false, false },
+    { 11, false, true },
+    { 12, false, true },
+    { 13, false, true },
+    { 14, true, true },
+    { 15, false, false },
+    { 16, false, true },
+    { 17, false, true },
 };
 
 /** The row of a program index, any index brought into 0..17 first. */

@@ -5,11 +5,11 @@
 
 #include "engine/OrvaEngine.h"
 
-#include "engine/SoftClip.h"
 #include "engine/InputStage.h" // ORVA_HAS_SSE2, ORVA_HAS_AVX2
 #include "engine/Kernels.h"
-#include "engine/kernels/LineParts.h"
 #include "engine/Runs.h"
+#include "engine/SoftClip.h"
+#include "engine/kernels/LineParts.h"
 
 #include <cmath>
 #include <limits>
@@ -46,7 +46,6 @@ struct HadamardTable
 
 constexpr HadamardTable hadamard;
 constexpr float orthoScale = 0.35355338f; // 1/sqrt(8)
-
 
 /** The eight reverb lines side by side, one lane per line; every lane does
     exactly the arithmetic of its own line. */
@@ -109,7 +108,7 @@ inline void inputRun (OrvaEngine& e, const float* inL, const float* inR, float g
 /** The reflections of a run where some tap's stretch wraps its line: tap
     by tap, piece by piece, each sample still adding the taps in order. */
 [[gnu::noinline, gnu::cold]] void reflectionsWrapping (const OrvaEngine& e, const float* erL, const float* erR, const int* wp0, int pi, float* el,
-                                                      float* er, int c) noexcept
+                                                       float* er, int c) noexcept
 {
     std::fill (el, el + c, 0.0f);
     std::fill (er, er + c, 0.0f);
@@ -893,21 +892,21 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
         // then filter, mix and write sample by sample. The output stage runs
         // last, over the whole chunk, so that its filters' chains do not
         // lengthen the lines' critical path.
-#if ORVA_HAS_AVX2
+ #if ORVA_HAS_AVX2
         const auto runMax = wide && modulated ? std::min (ahead, wideRun) : ahead;
-#else
+ #else
         const auto runMax = ahead;
-#endif
+ #endif
         for (int s0 = 0; s0 < c; s0 += runMax)
         {
             const auto len = std::min (runMax, c - s0);
-#if ORVA_HAS_AVX2
+ #if ORVA_HAS_AVX2
             if (wide && modulated)
             {
                 linesRunAvx2 (ln, wp, mask, u[0] + s0, u[1] + s0, feed, el + s0, er + s0, len);
                 continue;
             }
-#endif
+ #endif
             linesRunSse (ln, modulated, wp, mask, u[0] + s0, u[1] + s0, feed, el + s0, er + s0, len);
         }
         stage.run (outL + i0, outR + i0, el, er, c);

@@ -26,7 +26,7 @@ public:
     struct Display
     {
         juce::String progText, predelayText, decayText, lowText, highText,
-                     storeText, recallText, stepDownText, stepUpText, nameText;
+            storeText, recallText, stepDownText, stepUpText, nameText;
         std::array<bool, 10> lamp {};
         std::array<bool, 10> blink {};
         bool off = false;
@@ -137,7 +137,10 @@ public:
 
     // Last results of the level law and of the mix law, so that a block whose
     // knobs did not move skips their pow, sin and cos.
-    struct LevelMemo { float position = -1.0f, gain = 0.0f; };
+    struct LevelMemo
+    {
+        float position = -1.0f, gain = 0.0f;
+    };
     LevelMemo inMemo, outMemo;
     float mixMemo = -1.0f, mixDry = 1.0f, mixWet = 0.0f;
 
@@ -207,7 +210,7 @@ private:
 
     void tellHostProgramChanged();
     void deliverProgramNotice();
-    int programNoticeTicks = 0;   // message thread
+    int programNoticeTicks = 0; // message thread
 
     bool powerOn() const;
     bool echoBEdited() const;

@@ -147,9 +147,9 @@ void OrvaProcessor::repeatStep (uint32_t nowMs)
     if (held < kRepeatDelayMs)
         return;
 
-    const uint32_t interval = held <= kSlowUntilMs ? kSlowIntervalMs
-                            : held <= kMediumUntilMs ? kMediumIntervalMs
-                                                     : kFastIntervalMs;
+    const uint32_t interval = held <= kSlowUntilMs     ? kSlowIntervalMs
+                              : held <= kMediumUntilMs ? kMediumIntervalMs
+                                                       : kFastIntervalMs;
 
     if (nowMs - nudgeLast >= interval)
     {

@@ -11,13 +11,20 @@ constexpr const char* kPrefix = "ORVA9 sound:";
 struct Field
 {
     const char* name;
-    bool whole;   // an integer parameter
+    bool whole; // an integer parameter
 };
 
 // In the order of the text; "program" first.
 constexpr Field kFields[] = {
-    { "program", true }, { "predelay", false }, { "decay", false }, { "low", true }, { "high", true },
-    { "predelayB", false }, { "decayB", false }, { "lowB", true }, { "highB", true },
+    { "program", true },
+    { "predelay", false },
+    { "decay", false },
+    { "low", true },
+    { "high", true },
+    { "predelayB", false },
+    { "decayB", false },
+    { "lowB", true },
+    { "highB", true },
 };
 constexpr int kNumFields = (int) (sizeof (kFields) / sizeof (kFields[0]));
 

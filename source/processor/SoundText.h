@@ -17,7 +17,7 @@ namespace orva::sound
 
 struct Sound
 {
-    int program = 0;   // index 0..17
+    int program = 0; // index 0..17
     float predelay = 0.0f, decay = 0.0f, predelayB = 0.0f, decayB = 0.0f;
     int low = 0, high = 0, lowB = 0, highB = 0;
 };

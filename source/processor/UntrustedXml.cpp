@@ -47,9 +47,24 @@ std::string decodeUtf8 (const unsigned char* p, size_t n)
         size_t len = 0;
         uint32_t cp = 0, minimum = 0;
 
-        if ((c & 0xE0) == 0xC0)      { len = 2; cp = c & 0x1Fu; minimum = 0x80; }
-        else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0Fu; minimum = 0x800; }
-        else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07u; minimum = 0x10000; }
+        if ((c & 0xE0) == 0xC0)
+        {
+            len = 2;
+            cp = c & 0x1Fu;
+            minimum = 0x80;
+        }
+        else if ((c & 0xF0) == 0xE0)
+        {
+            len = 3;
+            cp = c & 0x0Fu;
+            minimum = 0x800;
+        }
+        else if ((c & 0xF8) == 0xF0)
+        {
+            len = 4;
+            cp = c & 0x07u;
+            minimum = 0x10000;
+        }
 
         bool ok = len != 0 && len <= n - i;
 

@@ -62,8 +62,7 @@ TEST_F (PanelGeometry, KeycapsAreCreamInsideTheirFacesWithDarkGapsBetween)
     {
         SCOPED_TRACE (std::string ("key ") + k.label);
         // Just inside the edges of the cap, so that a cap a few pixels off fails.
-        for (auto [dx, dy] : { std::pair { -14.0f, -24.0f }, { 14.0f, -24.0f }, { -14.0f, 23.0f }, { 14.0f, 23.0f },
-                               { -25.0f, -5.0f }, { 25.0f, -5.0f }, { -25.0f, 8.0f }, { 25.0f, 8.0f }, { -14.0f, 0.0f } })
+        for (auto [dx, dy] : { std::pair { -14.0f, -24.0f }, { 14.0f, -24.0f }, { -14.0f, 23.0f }, { 14.0f, 23.0f }, { -25.0f, -5.0f }, { 25.0f, -5.0f }, { -25.0f, 8.0f }, { 25.0f, 8.0f }, { -14.0f, 0.0f } })
         {
             const auto c = sample (k.x + dx, k.y + dy);
             EXPECT_GT (c.luma(), 90.0f) << "expected cream keycap " << where (k.x + dx, k.y + dy);
@@ -73,7 +72,7 @@ TEST_F (PanelGeometry, KeycapsAreCreamInsideTheirFacesWithDarkGapsBetween)
         expectFace (k.x - 35.0f, k.y);
         expectFace (k.x + 35.0f, k.y);
         expectFace (k.x, k.y - 33.0f);
-        expectFace (k.x, k.y + 33.0f, 55.0f);   // the caps cast their shadow downwards
+        expectFace (k.x, k.y + 33.0f, 55.0f); // the caps cast their shadow downwards
     }
 }
 
@@ -84,8 +83,7 @@ TEST_F (PanelGeometry, ButtonsFillTheirFacesAndCarryALampWindow)
         SCOPED_TRACE ("button " + std::to_string (n));
         const auto x = L::fnX[n];
         // Close to the edges of the face, so that a cap a few pixels off fails.
-        for (auto [dx, y] : { std::pair { -45.0f, 340.0f }, { 45.0f, 340.0f }, { -45.0f, 365.0f }, { 45.0f, 365.0f },
-                              { -38.0f, 390.0f }, { 38.0f, 390.0f }, { -30.0f, 329.5f }, { 30.0f, 329.5f }, { 0.0f, 375.0f } })
+        for (auto [dx, y] : { std::pair { -45.0f, 340.0f }, { 45.0f, 340.0f }, { -45.0f, 365.0f }, { 45.0f, 365.0f }, { -38.0f, 390.0f }, { 38.0f, 390.0f }, { -30.0f, 329.5f }, { 30.0f, 329.5f }, { 0.0f, 375.0f } })
         {
             const auto c = sample (x + dx, y);
             EXPECT_GT (c.luma(), 35.0f) << "expected the button's cap " << where (x + dx, y);
@@ -149,7 +147,7 @@ TEST_F (PanelGeometry, DisplayGlassIsDarkRedAndEmpty)
 TEST_F (PanelGeometry, PowerSectionHasTheHoleUnderTheSwitchAndTheLampSocket)
 {
     const auto& t = L::toggleArea;
-    expectFace (t.x + 0.5f * t.w, t.y + 0.5f * t.h, 12.0f);   // the black mounting hole
+    expectFace (t.x + 0.5f * t.w, t.y + 0.5f * t.h, 12.0f); // the black mounting hole
     const auto lamp = sample (L::powerLampX, L::powerLampY);
     EXPECT_GT (lamp.r, lamp.g + 8.0f) << "expected the unlit red power lamp";
     EXPECT_LT (lamp.luma(), 90.0f);

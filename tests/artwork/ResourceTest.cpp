@@ -16,7 +16,7 @@ struct Resource
     const char* data;
     int size;
     int width, height;
-    int colourType;   // PNG colour type: 2 = RGB, 6 = RGBA
+    int colourType; // PNG colour type: 2 = RGB, 6 = RGBA
 };
 
 const Resource kResources[] = {

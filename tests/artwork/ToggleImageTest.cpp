@@ -26,7 +26,7 @@ juce::Rectangle<int> opaqueBounds (const juce::Image& img)
 struct ToggleCase
 {
     const char* resource;
-    int top, bottom;   // vertical extent of the visible switch
+    int top, bottom; // vertical extent of the visible switch
 };
 
 class ToggleImage : public ::testing::TestWithParam<ToggleCase>

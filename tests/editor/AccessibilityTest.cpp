@@ -116,13 +116,25 @@ TEST_F (AccessibilityTest, EveryControlIsAnElementWithRoleTitleAndValue)
         const bool pressable = h.getActions().contains (juce::AccessibilityActionType::press);
         switch (c.kind)
         {
-            case L::Kind::knob:   EXPECT_EQ (role, juce::AccessibilityRole::slider); EXPECT_FALSE (pressable); break;
+            case L::Kind::knob:
+                EXPECT_EQ (role, juce::AccessibilityRole::slider);
+                EXPECT_FALSE (pressable);
+                break;
             case L::Kind::button:
-            case L::Kind::key:    EXPECT_EQ (role, juce::AccessibilityRole::button); EXPECT_TRUE (pressable); break;
-            case L::Kind::power:  EXPECT_EQ (role, juce::AccessibilityRole::toggleButton); EXPECT_TRUE (pressable);
-                                  EXPECT_TRUE (h.getActions().contains (juce::AccessibilityActionType::toggle)); break;
+            case L::Kind::key:
+                EXPECT_EQ (role, juce::AccessibilityRole::button);
+                EXPECT_TRUE (pressable);
+                break;
+            case L::Kind::power:
+                EXPECT_EQ (role, juce::AccessibilityRole::toggleButton);
+                EXPECT_TRUE (pressable);
+                EXPECT_TRUE (h.getActions().contains (juce::AccessibilityActionType::toggle));
+                break;
             case L::Kind::window:
-            case L::Kind::name:   EXPECT_EQ (role, juce::AccessibilityRole::staticText); EXPECT_FALSE (pressable); break;
+            case L::Kind::name:
+                EXPECT_EQ (role, juce::AccessibilityRole::staticText);
+                EXPECT_FALSE (pressable);
+                break;
         }
 
         // Tab order is the table's reading order; the element lies over its control.
@@ -193,7 +205,7 @@ TEST_F (AccessibilityTest, KnobsAndThePotAreSetAndSteppedAsOneEditEach)
     EXPECT_DOUBLE_EQ (in->getRange().getMaximumValue(), 10.0);
     in->setValue (4.0);
     EXPECT_NEAR (proc.param ("in"), 4.0f, 1.0e-5f);
-    in->setValue (in->getCurrentValue() + in->getRange().getInterval());   // one step up
+    in->setValue (in->getCurrentValue() + in->getRange().getInterval()); // one step up
     EXPECT_NEAR (proc.param ("in"), 4.1f, 1.0e-4f);
     EXPECT_EQ (in->getCurrentValueAsString(), "4.1");
     in->setValue (25.0);
@@ -218,7 +230,7 @@ TEST_F (AccessibilityTest, KnobsAndThePotAreSetAndSteppedAsOneEditEach)
     handlerFor (*editor, *L::findControl (L::Kind::button, 0))->getActions().invoke (juce::AccessibilityActionType::press);
     EXPECT_TRUE (proc.potLinked);
     pot->setValue (5.5);
-    EXPECT_NEAR (proc.param ("decay"), 0.4f, 1.0e-5f);   // halfway over ROOM B1's 0.1 to 0.7 s
+    EXPECT_NEAR (proc.param ("decay"), 0.4f, 1.0e-5f); // halfway over ROOM B1's 0.1 to 0.7 s
     EXPECT_TRUE (pot->getCurrentValueAsString().contains ("linked to the decay"));
     proc.removeListener (&host);
 }

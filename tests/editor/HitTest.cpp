@@ -19,7 +19,7 @@ const HitCase kHits[] = {
     { 656.5f, 407.0f, HitKind::none, -1, "" },
     { 656.5f, 323.9f, HitKind::none, -1, "" },
     { 605.5f, 350.0f, HitKind::button, 0, "" },
-    { 707.5f, 350.0f, HitKind::none, -1, "" },   // between bands 0 and 1
+    { 707.5f, 350.0f, HitKind::none, -1, "" }, // between bands 0 and 1
     { 798.0f, 350.0f, HitKind::button, 1, "" },
     { 899.9f, 350.0f, HitKind::button, 1, "" },
     { 1923.4f, 350.0f, HitKind::button, 9, "" },
@@ -36,7 +36,7 @@ const HitCase kHits[] = {
     // Knobs: strictly inside r + 6.
     { 277.5f, 375.0f, HitKind::knob, 0, "" },
     { 277.5f + 54.4f, 375.0f, HitKind::knob, 0, "" },
-    { 277.5f + 54.5f, 375.0f, HitKind::none, -1, "" },   // exactly r + 6
+    { 277.5f + 54.5f, 375.0f, HitKind::none, -1, "" }, // exactly r + 6
     { 480.0f, 375.0f - 54.4f, HitKind::knob, 1, "" },
     { 655.0f, 185.0f + 55.9f, HitKind::knob, 2, "" },
     { 655.0f, 185.0f - 56.0f, HitKind::none, -1, "" },
@@ -82,8 +82,12 @@ TEST (EditorHitTest, ControlTableCoversThePanel)
         int first, last;
     };
     const Expected kinds[] = {
-        { L::Kind::knob, 0, 2 }, { L::Kind::button, 0, 9 }, { L::Kind::key, 0, 15 },
-        { L::Kind::power, 0, 0 }, { L::Kind::window, 1, 9 }, { L::Kind::name, 0, 0 },
+        { L::Kind::knob, 0, 2 },
+        { L::Kind::button, 0, 9 },
+        { L::Kind::key, 0, 15 },
+        { L::Kind::power, 0, 0 },
+        { L::Kind::window, 1, 9 },
+        { L::Kind::name, 0, 0 },
     };
 
     int expectedRows = 0;

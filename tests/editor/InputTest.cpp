@@ -31,14 +31,14 @@ TEST_F (InputTest, FunctionButtonsSelectOnlyWhilePowered)
 
     powerOff();
     editor->mouseDown (mouseAt (*editor, buttonCentre (5)));
-    EXPECT_TRUE (editor->pressedControl().is (HitKind::button, 5));   // still drawn pressed
+    EXPECT_TRUE (editor->pressedControl().is (HitKind::button, 5)); // still drawn pressed
     editor->mouseUp (mouseAt (*editor, buttonCentre (5)));
     EXPECT_EQ (proc.selected, 2);
 }
 
 TEST_F (InputTest, LinkButtonLinksThePotOnlyWhilePowered)
 {
-    click (buttonCentre (3));   // decay
+    click (buttonCentre (3)); // decay
     powerOff();
     click (buttonCentre (0));
     EXPECT_FALSE (proc.potLinked);
@@ -50,7 +50,7 @@ TEST_F (InputTest, LinkButtonLinksThePotOnlyWhilePowered)
 
 TEST_F (InputTest, StepButtonsHoldUntilReleasedAnywhere)
 {
-    click (buttonCentre (3));   // decay, 4.0 s
+    click (buttonCentre (3)); // decay, 4.0 s
     editor->mouseDown (mouseAt (*editor, buttonCentre (9)));
     EXPECT_EQ (proc.nudgeDir, 1);
     EXPECT_NEAR (proc.param ("decay"), 4.1f, 1e-5f);
@@ -158,12 +158,12 @@ TEST_F (InputTest, WheelTurnsOnlyKnobs)
     {
         float dx, dy;
         bool reversed;
-        float expectedIn;   // from 5.5
+        float expectedIn; // from 5.5
     };
     const WheelCase cases[] = {
         { 0.0f, 0.5f, false, 5.5f + 9.0f * 0.04f },
         { 0.0f, 0.5f, true, 5.5f - 9.0f * 0.04f },
-        { 0.25f, 0.0f, false, 5.5f - 9.0f * 0.02f },   // horizontal only: its negative counts
+        { 0.25f, 0.0f, false, 5.5f - 9.0f * 0.02f }, // horizontal only: its negative counts
         { 0.25f, -1.0f, false, 5.5f - 9.0f * 0.08f },
         { 0.0f, 20.0f, false, 10.0f },
     };
@@ -187,13 +187,22 @@ TEST_F (InputTest, KeyboardMapsToKeypadLabels)
     {
         int code;
         juce::juce_wchar text;
-        const char* label;   // empty: not consumed
+        const char* label; // empty: not consumed
     };
     const KeyCase cases[] = {
-        { '0', '0', "0" }, { '7', '7', "7" }, { '.', '.', "*" }, { '*', '*', "*" },
-        { '#', '#', "#" }, { juce::KeyPress::returnKey, 0, "#" },
-        { 'A', 'a', "A" }, { 'B', 'b', "B" }, { 'C', 'C', "C" }, { 'D', 'd', "D" },
-        { 'E', 'e', "" }, { 'X', 'x', "" }, { juce::KeyPress::spaceKey, ' ', "" },
+        { '0', '0', "0" },
+        { '7', '7', "7" },
+        { '.', '.', "*" },
+        { '*', '*', "*" },
+        { '#', '#', "#" },
+        { juce::KeyPress::returnKey, 0, "#" },
+        { 'A', 'a', "A" },
+        { 'B', 'b', "B" },
+        { 'C', 'C', "C" },
+        { 'D', 'd', "D" },
+        { 'E', 'e', "" },
+        { 'X', 'x', "" },
+        { juce::KeyPress::spaceKey, ' ', "" },
     };
     for (const auto& c : cases)
     {
@@ -208,7 +217,7 @@ TEST_F (InputTest, KeyboardMapsToKeypadLabels)
 
 TEST_F (InputTest, KeyboardDigitsReachTheKeypad)
 {
-    click (buttonCentre (3));   // decay
+    click (buttonCentre (3)); // decay
     typeKey ('1', '1');
     typeKey ('.', '.');
     typeKey ('5', '5');
@@ -220,11 +229,11 @@ TEST_F (InputTest, KeyboardDigitsReachTheKeypad)
 
 TEST_F (InputTest, ArrowsStepOnceAndNeverLeaveAStepHeld)
 {
-    click (buttonCentre (3));   // decay, 4.0 s
+    click (buttonCentre (3)); // decay, 4.0 s
     EXPECT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
     EXPECT_NEAR (proc.param ("decay"), 4.1f, 1e-5f);
 
-    editor->mouseDown (mouseAt (*editor, buttonCentre (9)));   // held with the mouse: 4.2
+    editor->mouseDown (mouseAt (*editor, buttonCentre (9))); // held with the mouse: 4.2
     EXPECT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
     EXPECT_NEAR (proc.param ("decay"), 4.1f, 1e-5f);
     EXPECT_EQ (proc.nudgeDir, 0);

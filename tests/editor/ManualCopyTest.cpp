@@ -27,6 +27,6 @@ TEST (ManualCopy, IsTheManualWithEveryLinkedFile)
             EXPECT_TRUE (juce::File (ORVA9_DOCS_DIR).getChildFile (target).existsAsFile()) << target;
         }
     }
-    EXPECT_EQ (links, 5 + 18);   // five pictures, eighteen plots
+    EXPECT_EQ (links, 5 + 18); // five pictures, eighteen plots
     temp.getFile().deleteRecursively();
 }

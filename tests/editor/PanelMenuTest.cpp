@@ -85,7 +85,7 @@ TEST_F (PanelMenuTest, SizeItemsResizeTheEditorAndTheScaleIsKept)
 
 TEST_F (PanelMenuTest, CopyAndPasteMoveASoundBetweenInstancesThroughTheHost)
 {
-    proc.loadProgram (6);   // ECHO, with echo B edited
+    proc.loadProgram (6); // ECHO, with echo B edited
     proc.setParam ("predelay", 740.0f);
     proc.setParam ("decay", 6.6f);
     proc.setParam ("low", -3.0f);
@@ -109,7 +109,7 @@ TEST_F (PanelMenuTest, CopyAndPasteMoveASoundBetweenInstancesThroughTheHost)
         EXPECT_FLOAT_EQ (other.param (id), proc.param (id)) << id;
     EXPECT_EQ (other.currentProgram, 6);
     EXPECT_EQ (other.audioProgram.load(), 6);
-    EXPECT_FLOAT_EQ (other.param ("in"), 3.0f);   // not part of a sound
+    EXPECT_FLOAT_EQ (other.param ("in"), 3.0f); // not part of a sound
     EXPECT_TRUE (other.modified);
     EXPECT_EQ (other.curStore, 0);
     EXPECT_EQ (host.begun, 9);
@@ -169,7 +169,7 @@ TEST_F (PanelMenuTest, ExportedStoresImportIntoAnotherInstance)
     editor->exportStoresTo (file);
     EXPECT_TRUE (editor->noticeText().contains ("The nine stores are in")) << editor->noticeText();
 
-    other.stores[7].used = true;   // replaced by the file's empty store 7
+    other.stores[7].used = true; // replaced by the file's empty store 7
     OrvaEditor otherEditor (other);
     otherEditor.importStoresFrom (file);
     EXPECT_TRUE (otherEditor.noticeText().contains ("are now the nine stores")) << otherEditor.noticeText();
@@ -185,7 +185,7 @@ TEST_F (PanelMenuTest, ABadStoresFileChangesNothingAndSaysWhy)
     struct Bad
     {
         const char* name;
-        juce::String content;   // written as is; empty name: no file at all
+        juce::String content; // written as is; empty name: no file at all
         const char* why;
     };
     const Bad bad[] = {
@@ -223,7 +223,7 @@ TEST_F (PanelMenuTest, KeysOpenTheShortcutsAndEscapePutsThemAway)
     EXPECT_TRUE (editor->noticeText().isEmpty());
     typeKey ('/', '?');
     EXPECT_FALSE (editor->noticeText().isEmpty());
-    click (edtest::buttonCentre (1));   // a click on the panel puts it away too, and still works
+    click (edtest::buttonCentre (1)); // a click on the panel puts it away too, and still works
     EXPECT_TRUE (editor->noticeText().isEmpty());
     EXPECT_EQ (proc.selected, 0);
 }

@@ -12,8 +12,8 @@ using RefreshTest = edtest::EditorTest;
 using edtest::buttonCentre;
 using edtest::mouseAt;
 
-constexpr juce::uint32 t0 = 100000;   // an even blink phase: 100000 / 260 = 384
-}
+constexpr juce::uint32 t0 = 100000; // an even blink phase: 100000 / 260 = 384
+} // namespace
 
 TEST (MeterLamps, Thresholds)
 {
@@ -23,9 +23,14 @@ TEST (MeterLamps, Thresholds)
         bool m6, m12, m18;
     };
     const Case cases[] = {
-        { 0.0f, true, true, true },  { -6.0f, true, true, true },    { -6.01f, false, true, true },
-        { -12.0f, false, true, true }, { -12.01f, false, false, true }, { -18.0f, false, false, true },
-        { -18.01f, false, false, false }, { -100.0f, false, false, false },
+        { 0.0f, true, true, true },
+        { -6.0f, true, true, true },
+        { -6.01f, false, true, true },
+        { -12.0f, false, true, true },
+        { -12.01f, false, false, true },
+        { -18.0f, false, false, true },
+        { -18.01f, false, false, false },
+        { -100.0f, false, false, false },
     };
     for (const auto& c : cases)
     {
@@ -88,7 +93,7 @@ TEST_F (RefreshTest, OverloadHoldsFor900MsAfterTheLastReport)
 
     editor->tick (t0 + 800);
     EXPECT_TRUE (editor->look().overloadLamp);
-    proc.overload = true;   // a second report 800 ms later
+    proc.overload = true; // a second report 800 ms later
     editor->tick (t0 + 800);
     for (juce::uint32 t = t0 + 822; t < t0 + 1700; t += 22)
     {
@@ -103,14 +108,14 @@ TEST_F (RefreshTest, OverloadHoldsFor900MsAfterTheLastReport)
 
 TEST_F (RefreshTest, HeldStepRepeatsOnlyWhileHeld)
 {
-    click (buttonCentre (3));   // decay, 4.0 s
+    click (buttonCentre (3)); // decay, 4.0 s
     editor->mouseDown (mouseAt (*editor, buttonCentre (9)));
     const auto start = proc.nudgeStart;
     EXPECT_NEAR (proc.param ("decay"), 4.1f, 1e-5f);
 
-    editor->tick (start + 440);   // not yet
+    editor->tick (start + 440); // not yet
     EXPECT_NEAR (proc.param ("decay"), 4.1f, 1e-5f);
-    editor->tick (start + 462);   // the first tick after 450 ms of holding
+    editor->tick (start + 462); // the first tick after 450 ms of holding
     EXPECT_NEAR (proc.param ("decay"), 4.2f, 1e-5f);
 
     editor->mouseUp (mouseAt (*editor, buttonCentre (9)));
@@ -120,7 +125,7 @@ TEST_F (RefreshTest, HeldStepRepeatsOnlyWhileHeld)
 
 TEST_F (RefreshTest, BlinkingLampFollowsTheCounterPhase)
 {
-    click (edtest::keyCentre ("3"));   // typing: the program lamp blinks
+    click (edtest::keyCentre ("3")); // typing: the program lamp blinks
     for (juce::uint32 t : { 0u, 259u, 260u, 519u, 520u, 100000u, 100100u })
     {
         editor->tick (t);
@@ -138,11 +143,11 @@ TEST_F (RefreshTest, IdleTickRepaintsNothing)
 TEST_F (RefreshTest, BlinkTickRepaintsOnlyThatLamp)
 {
     click (edtest::keyCentre ("3"));
-    editor->tick (t0);          // lit phase
+    editor->tick (t0); // lit phase
     editor->tick (t0 + 22);
     EXPECT_TRUE (editor->requestedRepaints().isEmpty());
 
-    editor->tick (t0 + 260);    // dark phase
+    editor->tick (t0 + 260); // dark phase
     const auto area = editor->requestedRepaints().getBounds();
     EXPECT_EQ (editor->requestedRepaints().getNumRectangles(), 1);
     const auto lamp = edtest::toEditor (*editor, { L::fnX[1], L::lampY });

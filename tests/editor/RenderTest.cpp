@@ -98,7 +98,7 @@ TEST_F (RenderTest, DarkLampHasNoGlowLitLampDoes)
     EXPECT_GT (lit.getPixelAt (100, 132).getRed(), 20);
     EXPECT_TRUE (isDim (dark.getPixelAt (100, 100)));
     EXPECT_GT (lit.getPixelAt (100, 100).getRed(), 240);
-    EXPECT_GT (lit.getPixelAt (100, 100).getGreen(), 150);   // the white hot spot
+    EXPECT_GT (lit.getPixelAt (100, 100).getGreen(), 150); // the white hot spot
 }
 
 TEST_F (RenderTest, LitSegmentAppearsWhereItsCellIs)
@@ -112,17 +112,17 @@ TEST_F (RenderTest, LitSegmentAppearsWhereItsCellIs)
     // "1" lights b and c on the right; e and f on the left stay dim.
     // Panel point (x, y) is canvas (x - 100, y - 120); the slant moves x by (222 - y) * 0.11.
     const auto at = [&] (float x, float y) { return c.image.getPixelAt (juce::roundToInt (x + (222.0f - y) * 0.11f - 100.0f),
-                                                                       juce::roundToInt (y - 120.0f)); };
-    EXPECT_TRUE (isLitRed (at (150.0f + 24.0f - 2.97f, 183.0f)));   // b
-    EXPECT_TRUE (isLitRed (at (150.0f + 24.0f - 2.97f, 207.0f)));   // c
-    EXPECT_TRUE (isDim (at (150.0f + 2.97f, 207.0f)));              // e
-    EXPECT_TRUE (isDim (at (150.0f + 12.0f, 170.97f)));             // a
-    EXPECT_TRUE (isLitRed (at (150.0f + 24.0f + 0.5f + 3.267f, 219.03f)));   // the point
+                                                                        juce::roundToInt (y - 120.0f)); };
+    EXPECT_TRUE (isLitRed (at (150.0f + 24.0f - 2.97f, 183.0f)));          // b
+    EXPECT_TRUE (isLitRed (at (150.0f + 24.0f - 2.97f, 207.0f)));          // c
+    EXPECT_TRUE (isDim (at (150.0f + 2.97f, 207.0f)));                     // e
+    EXPECT_TRUE (isDim (at (150.0f + 12.0f, 170.97f)));                    // a
+    EXPECT_TRUE (isLitRed (at (150.0f + 24.0f + 0.5f + 3.267f, 219.03f))); // the point
 }
 
 TEST_F (RenderTest, PanelShowsProgramLampsAndBlankWindows)
 {
-    proc.loadProgram (10);   // FREEZE: no pre-delay, no filters
+    proc.loadProgram (10); // FREEZE: no pre-delay, no filters
     editor->tick (1000);
     const auto on = edtest::render (*editor);
 
@@ -208,15 +208,15 @@ TEST (PartialRepaint, AddsUpToAFullRender)
     };
 
     step ([] {});
-    step ([&] { proc.pressKey ("1"); });                  // entry, blinking lamp
-    step ([&] { now += 260; });                          // the other blink phase
+    step ([&] { proc.pressKey ("1"); }); // entry, blinking lamp
+    step ([&] { now += 260; });          // the other blink phase
     step ([&] { proc.pressKey ("2"); proc.pressKey ("#"); });
-    step ([&] { proc.selectFunction (5); });              // store: blinking cursor
+    step ([&] { proc.selectFunction (5); }); // store: blinking cursor
     step ([&] { now += 250; });
     step ([&] { proc.peakLevel = 0.8f; proc.overload = true; });
     for (int i = 0; i < 6; ++i)
-        step ([] {});                                    // the meter falls
-    step ([&] { now += 1000; });                         // overload lamp goes out
+        step ([] {});            // the meter falls
+    step ([&] { now += 1000; }); // overload lamp goes out
     step ([&] { proc.setParam ("in", 3.3f); proc.potPos = 0.9f; });
     step ([&] { proc.selectFunction (2); proc.pressKey ("9"); });
     step ([&] { editor.mouseDown (edtest::mouseAt (editor, { L::fnX[8], 360.0f })); });
@@ -224,10 +224,10 @@ TEST (PartialRepaint, AddsUpToAFullRender)
     step ([&] { editor.keyPressed (juce::KeyPress ('5', {}, '5')); });
     step ([&] { editor.keyStateChanged (false); });
     step ([&] { editor.mouseWheelMove (edtest::mouseAt (editor, { L::knobs[1].x, L::knobs[1].y }, {}),
-                                       { 0.0f, 0.4f, false, false, false }); });   // the timer finds the knob moved
+                                       { 0.0f, 0.4f, false, false, false }); }); // the timer finds the knob moved
     step ([&] { editor.mouseWheelMove (edtest::mouseAt (editor, { L::knobs[2].x, L::knobs[2].y }, {}),
                                        { 0.0f, -0.5f, false, false, false }); });
-    step ([&] { proc.loadProgram (6); });                 // ECHO: other texts and name
+    step ([&] { proc.loadProgram (6); }); // ECHO: other texts and name
     step ([&] { proc.setParam ("power", 0.0f); });
     step ([&] { proc.setParam ("power", 1.0f); });
 }

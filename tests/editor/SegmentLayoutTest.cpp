@@ -37,18 +37,18 @@ TEST (SegmentLayout, WindowCells)
     {
         const char* text;
         int count;
-        const char* cells;   // cell characters, "." marking a lit point
+        const char* cells; // cell characters, "." marking a lit point
     };
     const Case cases[] = {
         { "2.4", 2, "2.4" },
-        { "..5", 2, "..5" },   // a point-only cell whose point is lit, then 5
+        { "..5", 2, "..5" }, // a point-only cell whose point is lit, then 5
         { "5.", 1, "5." },
         { " 0", 1, "0" },
-        { "  1 ", 2, "1 " },   // trailing spaces stay as blank cells
+        { "  1 ", 2, "1 " }, // trailing spaces stay as blank cells
         { "-7", 2, "-7" },
         { "+1", 2, "+1" },
         { "1.2.", 2, "1.2." },
-        { "...", 2, "..." },   // ".", its point, then a new "." cell
+        { "...", 2, "..." }, // ".", its point, then a new "." cell
         { "", 0, "" },
         { "   ", 0, "" },
     };
@@ -84,9 +84,9 @@ TEST (SegmentLayout, StarNamesAreCentredAndCut)
         const char* cells;
     };
     const Case cases[] = {
-        { "DELAY", " DELAY  " },      // 5: cells 1..5
-        { "CHORUS", " CHORUS " },     // 6: cells 1..6
-        { "ROOM B1", "ROOM B1 " },    // 7: cells 0..6
+        { "DELAY", " DELAY  " },   // 5: cells 1..5
+        { "CHORUS", " CHORUS " },  // 6: cells 1..6
+        { "ROOM B1", "ROOM B1 " }, // 7: cells 0..6
         { "PLATE B1", "PLATE B1" },
         { "REVERSE1X", "REVERSE1" },  // 9+: the first 8
         { "  ECHO A  ", " ECHO A " }, // trimmed first, then centred
@@ -108,10 +108,28 @@ TEST (SegmentLayout, CharacterMaps)
         int bits;
     };
     const SevenCase seven[] = {
-        { '-', 64 }, { '0', 63 }, { '1', 6 }, { '2', 91 }, { '3', 79 }, { '4', 102 }, { '5', 109 },
-        { '6', 125 }, { '7', 7 }, { '8', 127 }, { '9', 111 }, { 'E', 121 }, { '_', 8 }, { 'r', 80 }, { 't', 120 },
+        { '-', 64 },
+        { '0', 63 },
+        { '1', 6 },
+        { '2', 91 },
+        { '3', 79 },
+        { '4', 102 },
+        { '5', 109 },
+        { '6', 125 },
+        { '7', 7 },
+        { '8', 127 },
+        { '9', 111 },
+        { 'E', 121 },
+        { '_', 8 },
+        { 'r', 80 },
+        { 't', 120 },
         // No case folding in the windows: other letters and the space are blank.
-        { 'e', 0 }, { 'R', 0 }, { 'T', 0 }, { ' ', 0 }, { 'a', 0 }, { '+', 0 },
+        { 'e', 0 },
+        { 'R', 0 },
+        { 'T', 0 },
+        { ' ', 0 },
+        { 'a', 0 },
+        { '+', 0 },
     };
     for (const auto& c : seven)
         EXPECT_EQ (seg::sevenBits (c.c), c.bits) << (char) c.c;
@@ -122,11 +140,32 @@ TEST (SegmentLayout, CharacterMaps)
         juce::uint32 mask;
     };
     const StarCase star[] = {
-        { '*', 0xff00 }, { '+', 0x4b00 }, { '-', 0x300 }, { '0', 0x30ff }, { '9', 0x3bf }, { 'A', 0x3cf },
-        { 'D', 0x483f }, { 'K', 0x91c0 }, { 'V', 0x30084 }, { 'Z', 0x3033 }, { '_', 0x30 },
-        { 'v', 0x30084 }, { 'r', 0x83c7 }, { 'm', 0x14cc },   // the name display folds case
-        { ' ', 0 }, { ',', 0 }, { '.', 0 }, { '/', 0 }, { ':', 0 }, { '@', 0 }, { '[', 0 }, { '^', 0 },
-        { ')', 0 }, { '`', 0 }, { '{', 0 }, { 0xe9, 0 },
+        { '*', 0xff00 },
+        { '+', 0x4b00 },
+        { '-', 0x300 },
+        { '0', 0x30ff },
+        { '9', 0x3bf },
+        { 'A', 0x3cf },
+        { 'D', 0x483f },
+        { 'K', 0x91c0 },
+        { 'V', 0x30084 },
+        { 'Z', 0x3033 },
+        { '_', 0x30 },
+        { 'v', 0x30084 },
+        { 'r', 0x83c7 },
+        { 'm', 0x14cc }, // the name display folds case
+        { ' ', 0 },
+        { ',', 0 },
+        { '.', 0 },
+        { '/', 0 },
+        { ':', 0 },
+        { '@', 0 },
+        { '[', 0 },
+        { '^', 0 },
+        { ')', 0 },
+        { '`', 0 },
+        { '{', 0 },
+        { 0xe9, 0 },
     };
     for (const auto& c : star)
         EXPECT_EQ (seg::starBits (c.c), c.mask) << (int) c.c;

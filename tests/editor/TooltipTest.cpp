@@ -7,9 +7,9 @@ namespace
 {
 struct TipCase
 {
-    int program;                 // panel number
-    juce::Point<float> at;       // panel point
-    const char* expected;        // the whole tooltip, UTF-8
+    int program;           // panel number
+    juce::Point<float> at; // panel point
+    const char* expected;  // the whole tooltip, UTF-8
 };
 
 const TipCase kTips[] = {
@@ -26,7 +26,8 @@ const TipCase kTips[] = {
 };
 } // namespace
 
-class TooltipTest : public edtest::EditorTest {};
+class TooltipTest : public edtest::EditorTest
+{};
 
 TEST_F (TooltipTest, NameValueAndUseOfTheControlUnderThePointer)
 {
@@ -36,12 +37,12 @@ TEST_F (TooltipTest, NameValueAndUseOfTheControlUnderThePointer)
         proc.loadProgram (c.program - 1);
         EXPECT_EQ (editor->tooltipAt (c.at), juce::String (juce::CharPointer_UTF8 (c.expected)));
     }
-    EXPECT_TRUE (editor->tooltipAt ({ 1200.0f, 440.0f }).isEmpty());   // the bare face
+    EXPECT_TRUE (editor->tooltipAt ({ 1200.0f, 440.0f }).isEmpty()); // the bare face
 }
 
 TEST_F (TooltipTest, ValuesFollowThePanel)
 {
-    proc.loadProgram (6);   // ECHO
+    proc.loadProgram (6); // ECHO
     proc.pressKey ("B");
     EXPECT_TRUE (editor->tooltipAt ({ 849.0f, 365.0f }).contains ("7, ECHO, editing echo B"));
     EXPECT_TRUE (editor->tooltipAt ({ 981.0f, 365.0f }).contains ("125 ms"));

@@ -127,7 +127,11 @@ TEST (Chorus, ModulationStaysWithinTwiceTheDepth)
 
 TEST (Echo, EachSideRepeatsAfterItsOwnDelay)
 {
-    const struct { float a, b; int samplesA, samplesB; } cases[] = {
+    const struct
+    {
+        float a, b;
+        int samplesA, samplesB;
+    } cases[] = {
         { 1200.0f, 400.0f, 57600, 19200 }, // the program's pre-delay limit does not apply to echo A
         { 0.0f, 0.0f, 48, 48 },            // never less than 1 ms
         { 375.0f, 125.0f, 18000, 6000 },
@@ -206,7 +210,8 @@ TEST (Delay, LeftDirectRightDelayedAtHalfLevel)
         for (int i = 0; i < n; ++i)
         {
             ASSERT_EQ (out.l[(size_t) i], i == 0 ? 0.5f : 0.0f) << i;
-            const float want = i == samples ? 0.5f : i == 2 * samples ? 0.5f * 0.97f : 0.0f;
+            const float want = i == samples ? 0.5f : i == 2 * samples ? 0.5f * 0.97f
+                                                                      : 0.0f;
             ASSERT_NEAR (out.r[(size_t) i], want, 0.0025) << i;
         }
     }
@@ -239,7 +244,8 @@ Rendered multiTapReference (const MultiTapCase& c, const orva::OrvaEngine& e, in
         double env = 0.0;
         switch (c.type)
         {
-            case 8: case 9: env = 0.92 * t * t + 0.08; break;
+            case 8:
+            case 9: env = 0.92 * t * t + 0.08; break;
             case 16: env = 1.0 - 0.7 * t; break;
             default: env = t < 0.75 ? 1.0 : std::max (0.0, 1.0 - 4.0 * (t - 0.75)); break;
         }
@@ -271,10 +277,10 @@ Rendered multiTapReference (const MultiTapCase& c, const orva::OrvaEngine& e, in
 TEST (MultiTap, ImpulseResponseFollowsTheTapTable)
 {
     const MultiTapCase cases[] = {
-        { 8, 0.0f, 9.9f, -2, 48000.0f },   // reverse: rising gains over 1.2 s, right undiffused
+        { 8, 0.0f, 9.9f, -2, 48000.0f }, // reverse: rising gains over 1.2 s, right undiffused
         { 9, 50.0f, 3.0f, 0, 48000.0f },
-        { 7, 20.0f, 5.0f, -2, 48000.0f },  // gated, both sides diffused
-        { 17, 0.0f, 0.1f, -9, 48000.0f },  // 40 ms window
+        { 7, 20.0f, 5.0f, -2, 48000.0f },   // gated, both sides diffused
+        { 17, 0.0f, 0.1f, -9, 48000.0f },   // 40 ms window
         { 16, 100.0f, 9.9f, -2, 96000.0f }, // image: taps travel left to right
         { 8, 300.0f, 9.9f, -2, 44100.0f },  // latest taps lie beyond a 1.4 s line at this rate
     };

@@ -11,13 +11,21 @@
 #include <cmath>
 #include <functional>
 
-using frametest::Unit;
 using frametest::constant;
+using frametest::Unit;
 
 TEST (LevelLaw, KnobPositionsToGain)
 {
-    const struct { float v; double db; } cases[] = {
-        { 7.0f, 0.0 }, { 10.0f, 9.0 }, { 4.0f, -19.8 }, { 8.5f, 4.5 }, { 1.03f, ((0.03 * 8.0) - 48.0) * (1.0 - 5.97 * 0.35 / 6.0) },
+    const struct
+    {
+        float v;
+        double db;
+    } cases[] = {
+        { 7.0f, 0.0 },
+        { 10.0f, 9.0 },
+        { 4.0f, -19.8 },
+        { 8.5f, 4.5 },
+        { 1.03f, ((0.03 * 8.0) - 48.0) * (1.0 - 5.97 * 0.35 / 6.0) },
     };
     for (const auto& c : cases)
         EXPECT_NEAR (orva::levelGain (c.v), std::pow (10.0, c.db / 20.0), 1e-5) << c.v;
@@ -28,21 +36,27 @@ TEST (LevelLaw, KnobPositionsToGain)
 
 TEST (Converter, ClipsAndQuantisesByOctave)
 {
-    const struct { float x, want; } cases[] = {
-        { 0.3f, 1229.0f / 4096.0f },                 // 0.3 x 4096 = 1228.8
+    const struct
+    {
+        float x, want;
+    } cases[] = {
+        { 0.3f, 1229.0f / 4096.0f }, // 0.3 x 4096 = 1228.8
         { -0.3f, -1229.0f / 4096.0f },
-        { 1.5f, 1.0f }, { -1.5f, -1.0f }, { 1.0f, 1.0f },
-        { 0.7f, 1434.0f / 2048.0f },                 // step 2^-11 at and above half scale
+        { 1.5f, 1.0f },
+        { -1.5f, -1.0f },
+        { 1.0f, 1.0f },
+        { 0.7f, 1434.0f / 2048.0f },                      // step 2^-11 at and above half scale
         { 0.5f + 0.5f / 2048.0f, 0.5f + 1.0f / 2048.0f }, // halfway rounds away from zero
         { -(0.5f + 0.5f / 2048.0f), -(0.5f + 1.0f / 2048.0f) },
-        { 0.2f, 1638.0f / 8192.0f },                 // 1638.4
-        { 0.1f, 1638.0f / 16384.0f },                // 1638.4
-        { 0.01f, 164.0f / 16384.0f },                // 163.84
+        { 0.2f, 1638.0f / 8192.0f },  // 1638.4
+        { 0.1f, 1638.0f / 16384.0f }, // 1638.4
+        { 0.01f, 164.0f / 16384.0f }, // 163.84
         { 0.5f / 16384.0f, 1.0f / 16384.0f },
         { 0.49f / 16384.0f, 0.0f },
         { 0.0f, 0.0f },
-        { INFINITY, 1.0f }, { -INFINITY, -1.0f },
-        { NAN, 0.0f },                               // a NaN must not reach the feedback lines
+        { INFINITY, 1.0f },
+        { -INFINITY, -1.0f },
+        { NAN, 0.0f }, // a NaN must not reach the feedback lines
     };
     for (const auto& c : cases)
         EXPECT_EQ (orva::convert (c.x), c.want) << c.x;
@@ -108,8 +122,8 @@ TEST (BlockFrame, MixIsEqualPower)
     const double go = std::pow (10.0, 4.5 / 20.0);
     for (size_t i = 0; i < in.size(); ++i)
     {
-        ASSERT_NEAR (outs[0][i], in[i] * go, 1e-6) << i;  // mix 0: the input times the output gain
-        const double wet = outs[1][i];                      // mix 100: the wet signal alone
+        ASSERT_NEAR (outs[0][i], in[i] * go, 1e-6) << i; // mix 0: the input times the output gain
+        const double wet = outs[1][i];                   // mix 100: the wet signal alone
         ASSERT_NEAR (outs[2][i], (in[i] * go + wet) * std::cos (M_PI / 4), 1e-5) << i;
     }
     EXPECT_GT (enginetest::rms (outs[1], 0, outs[1].size()), 0.01);
@@ -301,7 +315,9 @@ TEST (Converter, BlockFormMatchesSampleForm)
         {
             // Reference: the nearest multiple of the octave's step.
             const double a = std::abs ((double) values[i]);
-            const double q = a >= 0.5 ? 1.0 / 2048 : a >= 0.25 ? 1.0 / 4096 : a >= 0.125 ? 1.0 / 8192 : 1.0 / 16384;
+            const double q = a >= 0.5 ? 1.0 / 2048 : a >= 0.25 ? 1.0 / 4096
+                                                 : a >= 0.125  ? 1.0 / 8192
+                                                               : 1.0 / 16384;
             ASSERT_EQ (std::abs ((double) one), std::floor (a / q + 0.5) * q) << values[i];
         }
     }

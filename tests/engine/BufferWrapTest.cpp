@@ -9,7 +9,6 @@
 
 #include "engine/EngineFixture.h"
 
-
 namespace
 {
 /** Moves a memory's write position to `back` samples before its end. */

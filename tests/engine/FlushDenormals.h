@@ -21,9 +21,12 @@ inline void flushDenormals() noexcept
     _mm_setcsr (_mm_getcsr() | 0x8040u);
 #elif defined(__aarch64__)
     uint64_t fpcr = 0;
-    asm volatile ("mrs %0, fpcr" : "=r"(fpcr));
+    asm volatile("mrs %0, fpcr"
+                 : "=r"(fpcr));
     fpcr |= uint64_t { 1 } << 24;
-    asm volatile ("msr fpcr, %0" : : "r"(fpcr));
+    asm volatile("msr fpcr, %0"
+                 :
+                 : "r"(fpcr));
 #else
  #error "no denormal guard for this processor"
 #endif

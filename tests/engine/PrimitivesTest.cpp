@@ -5,18 +5,31 @@
 
 #include "engine/BiquadSteps.h"
 #include "engine/DelayLine.h"
+#include "engine/EngineFixture.h"
 #include "engine/Filters.h"
 #include "engine/RandomLfo.h"
 #include "engine/SoftClip.h"
-#include "engine/EngineFixture.h"
 
 #include <cmath>
 
 TEST (DelayLine, SizeIsSmallestPowerOfTwoAboveRequestPlusMargin)
 {
-    const struct { int request; size_t size; } cases[] = {
-        { -10, 1 }, { -4, 1 }, { 0, 4 }, { 1, 8 }, { 4, 8 }, { 5, 16 }, { 900, 1024 }, { 81600, 131072 },
-        { 12000, 16384 }, { 16380, 16384 }, { 16381, 32768 },
+    const struct
+    {
+        int request;
+        size_t size;
+    } cases[] = {
+        { -10, 1 },
+        { -4, 1 },
+        { 0, 4 },
+        { 1, 8 },
+        { 4, 8 },
+        { 5, 16 },
+        { 900, 1024 },
+        { 81600, 131072 },
+        { 12000, 16384 },
+        { 16380, 16384 },
+        { 16381, 32768 },
     };
     for (const auto& c : cases)
     {
@@ -119,7 +132,10 @@ TEST (Biquad, MatchesDirectFormOne)
     {
         const double y = 0.2 * x + 0.4 * x1 + 0.2 * x2 + 0.6 * y1 - 0.25 * y2;
         EXPECT_NEAR (f.process (x), y, 1e-5);
-        x2 = x1; x1 = x; y2 = y1; y1 = y;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
     }
 }
 
@@ -196,7 +212,11 @@ TEST (RandomLfo, SegmentsReachEachTargetAfterOnePeriod)
 
 TEST (SoftClip, LinearBelowKneeAndBoundedAbove)
 {
-    const struct { float x, knee, width; double expected; } cases[] = {
+    const struct
+    {
+        float x, knee, width;
+        double expected;
+    } cases[] = {
         { 0.79f, 0.8f, 0.2f, 0.79 },
         { -0.79f, 0.8f, 0.2f, -0.79 },
         { 0.8f, 0.8f, 0.2f, 0.8 },

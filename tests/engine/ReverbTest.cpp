@@ -52,7 +52,11 @@ struct Net
 
 TEST (Reverb, FirstReflectionArrivesAfterItsTapAndThePreDelay)
 {
-    const struct { int program; float predelayMs; } cases[] = { { 1, 0.0f }, { 1, 10.0f }, { 1, 123.0f }, { 2, 30.0f }, { 12, 5.0f } };
+    const struct
+    {
+        int program;
+        float predelayMs;
+    } cases[] = { { 1, 0.0f }, { 1, 10.0f }, { 1, 123.0f }, { 2, 30.0f }, { 12, 5.0f } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << "program " << c.program << " pre-delay " << c.predelayMs);

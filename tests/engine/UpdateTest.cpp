@@ -28,10 +28,22 @@ struct DecayCase
 
 // Each room stretches the panel's decay by its own factor.
 const DecayCase kDecayCases[] = {
-    { 0, 4.0f, 0.92 * 4.0 },  { 0, 9.84f, 0.92 * 9.84 }, { 0, 9.9f, 600.0 },  { 1, 1.2f, 1.33 * 1.2 },
-    { 2, 2.4f, 1.33 * 2.4 },  { 11, 3.0f, 1.33 * 3.0 },  { 3, 2.0f, 1.21 * 2.0 }, { 4, 2.8f, 1.17 * 2.8 },
-    { 12, 0.7f, 0.9 * 0.7 },  { 12, 0.1f, 0.1 },         { 13, 2.6f, 1.24 * 2.6 }, { 14, 2.4f, 1.07 * 2.4 },
-    { 10, 5.0f, 5.0 },        { 10, 0.0f, 0.1 },         { 7, 3.0f, 3.0 },         { 15, 0.05f, 0.1 },
+    { 0, 4.0f, 0.92 * 4.0 },
+    { 0, 9.84f, 0.92 * 9.84 },
+    { 0, 9.9f, 600.0 },
+    { 1, 1.2f, 1.33 * 1.2 },
+    { 2, 2.4f, 1.33 * 2.4 },
+    { 11, 3.0f, 1.33 * 3.0 },
+    { 3, 2.0f, 1.21 * 2.0 },
+    { 4, 2.8f, 1.17 * 2.8 },
+    { 12, 0.7f, 0.9 * 0.7 },
+    { 12, 0.1f, 0.1 },
+    { 13, 2.6f, 1.24 * 2.6 },
+    { 14, 2.4f, 1.07 * 2.4 },
+    { 10, 5.0f, 5.0 },
+    { 10, 0.0f, 0.1 },
+    { 7, 3.0f, 3.0 },
+    { 15, 0.05f, 0.1 },
 };
 } // namespace
 
@@ -87,13 +99,19 @@ TEST (Update, LowFilterStretchesTheLowBandAndStopsAtTheCap)
 TEST (Update, HighFilterSetsTheDampingCutoff)
 {
     const double twoPi = 6.283185307179586;
-    const struct { int program; int high; float fs; double cutoff; } cases[] = {
+    const struct
+    {
+        int program;
+        int high;
+        float fs;
+        double cutoff;
+    } cases[] = {
         { 0, -9, 48000.0f, 1.6 * 1000.0 },
         { 0, -4, 48000.0f, 1.6 * 18000.0 * std::pow (1.0 / 18.0, 4.0 / 9.0) },
-        { 0, 0, 48000.0f, 0.45 * 48000.0 },        // 1.6 x 18 kHz is above 0.45 fs
+        { 0, 0, 48000.0f, 0.45 * 48000.0 }, // 1.6 x 18 kHz is above 0.45 fs
         { 0, 0, 96000.0f, 1.6 * 18000.0 },
-        { 10, -9, 96000.0f, 1.6 * 18000.0 },       // FREEZE has no high filter
-        { 15, -9, 96000.0f, 1.6 * 18000.0 },       // nor has DELAY
+        { 10, -9, 96000.0f, 1.6 * 18000.0 }, // FREEZE has no high filter
+        { 15, -9, 96000.0f, 1.6 * 18000.0 }, // nor has DELAY
         { 12, -3, 44100.0f, 1.6 * 18000.0 * std::pow (1.0 / 18.0, 3.0 / 9.0) },
     };
     for (const auto& c : cases)

@@ -8,7 +8,6 @@
 
 #include "engine/EngineFixture.h"
 
-
 namespace
 {
 std::vector<float> render (int program, bool wide, float fs, float predelayMs = -1.0f)

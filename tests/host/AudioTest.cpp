@@ -253,8 +253,7 @@ INSTANTIATE_TEST_SUITE_P (Programs, HostReverbTail,
 
 TEST_F (HostAudio, ALongerDecaySetByTheHostGivesALongerTail)
 {
-    auto tailEnergy = [this] (const char* decay)
-    {
+    auto tailEnergy = [this] (const char* decay) {
         setText (*plugin, "Decay Time", decay);
         auto runner = start (2); // HALL C1; the load writes decay, so set it again
         setText (*plugin, "Decay Time", decay);
@@ -278,8 +277,7 @@ TEST_F (HostAudio, AutomationFromTheHostWhileAudioRuns)
     std::atomic<bool> finite { true };
     std::atomic<float> loudest { 0.0f };
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         int seed = 100;
         while (! stop.load())
         {

@@ -11,36 +11,36 @@ namespace
 {
 struct ParamCase
 {
-    const char* id;         // our parameter ID; the VST3 ID is derived from it
+    const char* id; // our parameter ID; the VST3 ID is derived from it
     const char* name;
     const char* label;
-    int steps;              // 0: continuous to the host (ints too: they snap, but
-                            // the framework does not report them as stepped)
-    const char* textAtMin;  // text at normalised 0
-    const char* textAtMax;  // text at normalised 1
+    int steps;             // 0: continuous to the host (ints too: they snap, but
+                           // the framework does not report them as stepped)
+    const char* textAtMin; // text at normalised 0
+    const char* textAtMax; // text at normalised 1
     float defaultNorm;
     const char* defaultText;
-    const char* typed;      // a typed value ...
-    float typedNorm;        // ... and the normalised value it gives
+    const char* typed; // a typed value ...
+    float typedNorm;   // ... and the normalised value it gives
 };
 
 // Floats show the framework's default text: as many decimals as the range's
 // interval has, seven for a continuous range.
 const ParamCase kParams[] = {
-    { "program",   "Program",            "",   18,   "AMBIENCE",  "NONLIN 1",   0.0f,         "AMBIENCE",  "HALL C1", 2.0f / 17.0f },
-    { "predelay",  "Pre-Delay",          "ms", 0,    "0",         "1200",       0.0f,         "0",         "250",     250.0f / 1200.0f },
-    { "decay",     "Decay Time",         "s",  0,    "0.0",       "9.9",        4.0f / 9.9f,  "4.0",       "2.5",     2.5f / 9.9f },
-    { "low",       "Decay Filter Low",   "",   0,    "-9",        "9",          0.5f,         "0",         "-3",      6.0f / 18.0f },
-    { "high",      "Decay Filter High",  "",   0,    "-9",        "0",          5.0f / 9.0f,  "-4",        "-7",      2.0f / 9.0f },
-    { "predelayB", "Echo B Delay",       "ms", 0,    "0",         "400",        125.0f / 400, "125",       "300",     0.75f },
-    { "decayB",    "Echo B Feedback",    "",   0,    "0.0",       "9.9",        3.0f / 9.9f,  "3.0",       "9.9",     1.0f },
-    { "lowB",      "Echo B Filter Low",  "",   0,    "-9",        "9",          0.5f,         "0",         "9",       1.0f },
-    { "highB",     "Echo B Filter High", "",   0,    "-9",        "0",          7.0f / 9.0f,  "-2",        "-9",      0.0f },
-    { "echoside",  "Echo Output Edited", "",   2,    "A",         "B",          0.0f,         "A",         "B",       1.0f },
-    { "in",        "Input Level",        "",   0,    "1.0000000", "10.0000000", 6.0f / 9.0f,  "7.0000000", "4",       3.0f / 9.0f },
-    { "out",       "Output Level",       "",   0,    "1.0000000", "10.0000000", 6.0f / 9.0f,  "7.0000000", "10",      1.0f },
-    { "mix",       "Dry/Wet",            "%",  0,    "0.0",       "100.0",      1.0f,         "100.0",     "40",      0.4f },
-    { "power",     "Power",              "",   2,    "Off",       "On",         1.0f,         "On",        "Off",     0.0f },
+    { "program", "Program", "", 18, "AMBIENCE", "NONLIN 1", 0.0f, "AMBIENCE", "HALL C1", 2.0f / 17.0f },
+    { "predelay", "Pre-Delay", "ms", 0, "0", "1200", 0.0f, "0", "250", 250.0f / 1200.0f },
+    { "decay", "Decay Time", "s", 0, "0.0", "9.9", 4.0f / 9.9f, "4.0", "2.5", 2.5f / 9.9f },
+    { "low", "Decay Filter Low", "", 0, "-9", "9", 0.5f, "0", "-3", 6.0f / 18.0f },
+    { "high", "Decay Filter High", "", 0, "-9", "0", 5.0f / 9.0f, "-4", "-7", 2.0f / 9.0f },
+    { "predelayB", "Echo B Delay", "ms", 0, "0", "400", 125.0f / 400, "125", "300", 0.75f },
+    { "decayB", "Echo B Feedback", "", 0, "0.0", "9.9", 3.0f / 9.9f, "3.0", "9.9", 1.0f },
+    { "lowB", "Echo B Filter Low", "", 0, "-9", "9", 0.5f, "0", "9", 1.0f },
+    { "highB", "Echo B Filter High", "", 0, "-9", "0", 7.0f / 9.0f, "-2", "-9", 0.0f },
+    { "echoside", "Echo Output Edited", "", 2, "A", "B", 0.0f, "A", "B", 1.0f },
+    { "in", "Input Level", "", 0, "1.0000000", "10.0000000", 6.0f / 9.0f, "7.0000000", "4", 3.0f / 9.0f },
+    { "out", "Output Level", "", 0, "1.0000000", "10.0000000", 6.0f / 9.0f, "7.0000000", "10", 1.0f },
+    { "mix", "Dry/Wet", "%", 0, "0.0", "100.0", 1.0f, "100.0", "40", 0.4f },
+    { "power", "Power", "", 2, "Off", "On", 1.0f, "On", "Off", 0.0f },
 };
 
 class HostParameters : public orvahost::InstanceTest
@@ -114,11 +114,16 @@ TEST_F (HostParameters, NamesUnitsRangesDefaultsAndTexts)
 
 TEST_F (HostParameters, AValueSetByTheHostReadsBackAsItsText)
 {
-    struct Case { const char* name; const char* typed; const char* shown; };
+    struct Case
+    {
+        const char* name;
+        const char* typed;
+        const char* shown;
+    };
     const Case cases[] = {
         { "Pre-Delay", "810", "810" },
-        { "Decay Time", "2.56", "2.6" },     // snapped to the 0.1 s interval
-        { "Decay Filter High", "3", "0" },   // the range ends at 0
+        { "Decay Time", "2.56", "2.6" },   // snapped to the 0.1 s interval
+        { "Decay Filter High", "3", "0" }, // the range ends at 0
         { "Decay Filter Low", "-9", "-9" },
         { "Dry/Wet", "40", "40.0" },
         { "Program", "DELAY", "DELAY" },

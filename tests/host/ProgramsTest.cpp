@@ -12,22 +12,31 @@ namespace
 struct ProgramCase
 {
     const char* hostName;
-    int predelay;   // ms
-    float decay;    // s
+    int predelay; // ms
+    float decay;  // s
     int low;
     int high;
 };
 
 const ProgramCase kPrograms[] = {
-    { "01 AMBIENCE", 0, 4.0f, 0, -4 },   { "02 ROOM A1", 10, 1.2f, 0, -7 },
-    { "03 HALL C1", 30, 2.4f, 0, -3 },   { "04 PLATE A1", 0, 2.0f, 0, -2 },
-    { "05 HALL B3", 40, 2.8f, 1, -4 },   { "06 CHORUS", 20, 3.0f, 0, -2 },
-    { "07 ECHO", 375, 3.0f, 0, -2 },     { "08 NONLIN 2", 0, 3.0f, 0, -2 },
-    { "09 REVERSE1", 0, 4.0f, 0, -2 },   { "10 REVERSE2", 0, 4.0f, 0, -2 },
-    { "11 FREEZE", 0, 0.0f, 0, 0 },      { "12 ROOM A0", 10, 1.2f, 0, -5 },
-    { "13 ROOM B1", 5, 0.4f, 0, -3 },    { "14 HALL A1", 30, 2.6f, 0, -3 },
-    { "15 PLATE B1", 0, 2.4f, 1, -1 },   { "16 DELAY", 250, 0.0f, 0, 0 },
-    { "17 IMAGE P1", 0, 3.0f, 0, -2 },   { "18 NONLIN 1", 0, 3.0f, 0, -2 },
+    { "01 AMBIENCE", 0, 4.0f, 0, -4 },
+    { "02 ROOM A1", 10, 1.2f, 0, -7 },
+    { "03 HALL C1", 30, 2.4f, 0, -3 },
+    { "04 PLATE A1", 0, 2.0f, 0, -2 },
+    { "05 HALL B3", 40, 2.8f, 1, -4 },
+    { "06 CHORUS", 20, 3.0f, 0, -2 },
+    { "07 ECHO", 375, 3.0f, 0, -2 },
+    { "08 NONLIN 2", 0, 3.0f, 0, -2 },
+    { "09 REVERSE1", 0, 4.0f, 0, -2 },
+    { "10 REVERSE2", 0, 4.0f, 0, -2 },
+    { "11 FREEZE", 0, 0.0f, 0, 0 },
+    { "12 ROOM A0", 10, 1.2f, 0, -5 },
+    { "13 ROOM B1", 5, 0.4f, 0, -3 },
+    { "14 HALL A1", 30, 2.6f, 0, -3 },
+    { "15 PLATE B1", 0, 2.4f, 1, -1 },
+    { "16 DELAY", 250, 0.0f, 0, 0 },
+    { "17 IMAGE P1", 0, 3.0f, 0, -2 },
+    { "18 NONLIN 1", 0, 3.0f, 0, -2 },
 };
 
 class HostPrograms : public orvahost::InstanceTest
@@ -47,7 +56,6 @@ protected:
         auto* p = orvahost::parameterNamed (*plugin, name);
         return p == nullptr ? juce::String() : p->getCurrentValueAsText();
     }
-
 };
 } // namespace
 
@@ -132,15 +140,15 @@ namespace
 // How the "Program" parameter moves without the host's program list.
 enum class ProgramEdit
 {
-    hostEditor,     // the host's generic editor, on the message thread
-    automationLane  // an automation lane, played on the audio thread
+    hostEditor,    // the host's generic editor, on the message thread
+    automationLane // an automation lane, played on the audio thread
 };
 
 struct ProgramEditCase
 {
     const char* what;
     ProgramEdit edit;
-    const char* program;   // the parameter's text
+    const char* program; // the parameter's text
     int index;
 };
 
@@ -182,8 +190,7 @@ TEST_F (HostPrograms, TheHostsProgramFollowsTheProgramParameterAndSurvivesASave)
         {
             // The host plays the lane on its audio thread: the value reaches
             // the plug-in with the next block, before its controller hears of it.
-            std::thread audio ([&]
-            {
+            std::thread audio ([&] {
                 param->setValue (value);
                 orvahost::Runner (*plugin, hostBlock).silence (hostBlock);
             });

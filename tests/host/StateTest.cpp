@@ -102,7 +102,6 @@ protected:
         p.setStateInformation (state.getData(), (int) state.getSize());
         pump();
     }
-
 };
 } // namespace
 
@@ -235,7 +234,11 @@ TEST_F (HostState, DamagedOrForeignBlocksChangeNothing)
     juce::MemoryBlock badMagic = block.withText (block.text);
     static_cast<char*> (badMagic.getData())[3] = '?';
 
-    struct Case { const char* what; juce::MemoryBlock component; };
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock component;
+    };
     const Case cases[] = {
         { "another plug-in's state", block.withText (foreignText) },
         { "random bytes", garbage },

@@ -125,7 +125,7 @@ void Lv2Instance::connectPorts()
 {
     auto* w = host.world;
     const Node audioPort (w, LV2_CORE__AudioPort), controlPort (w, LV2_CORE__ControlPort),
-               atomPort (w, LV2_ATOM__AtomPort), inputPort (w, LV2_CORE__InputPort);
+        atomPort (w, LV2_ATOM__AtomPort), inputPort (w, LV2_CORE__InputPort);
 
     const auto numPorts = lilv_plugin_get_num_ports (host.plugin);
     audio.assign (numPorts, {});

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <stdexcept>
 #include <map>
+#include <stdexcept>
 #include <string>
 
 using orva::lv2test::Lv2Instance;
@@ -29,11 +29,7 @@ struct ParamValue
 using Values = std::array<ParamValue, 14>;
 
 // Every parameter at the value a new instance starts with (the parameter layout's defaults).
-constexpr Values kStartValues { { { "program", 0.0f }, { "predelay", 0.0f }, { "decay", 4.0f },
-                                  { "low", 0.0f }, { "high", -4.0f }, { "predelayB", 125.0f },
-                                  { "decayB", 3.0f }, { "lowB", 0.0f }, { "highB", -2.0f },
-                                  { "echoside", 0.0f }, { "in", 7.0f }, { "out", 7.0f },
-                                  { "mix", 100.0f }, { "power", 1.0f } } };
+constexpr Values kStartValues { { { "program", 0.0f }, { "predelay", 0.0f }, { "decay", 4.0f }, { "low", 0.0f }, { "high", -4.0f }, { "predelayB", 125.0f }, { "decayB", 3.0f }, { "lowB", 0.0f }, { "highB", -2.0f }, { "echoside", 0.0f }, { "in", 7.0f }, { "out", 7.0f }, { "mix", 100.0f }, { "power", 1.0f } } };
 
 std::string uriOf (const char* id) { return std::string ("urn:brackwold:orva9:") + id; }
 
@@ -85,7 +81,11 @@ class Lv2ParameterValues : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { world = new Lv2World (ORVA9_LV2_BUNDLE); }
-    static void TearDownTestSuite() { delete world; world = nullptr; }
+    static void TearDownTestSuite()
+    {
+        delete world;
+        world = nullptr;
+    }
 
     void SetUp() override { ASSERT_NE (world->plugin, nullptr) << "lilv finds no plug-in in " << ORVA9_LV2_BUNDLE; }
 
@@ -133,11 +133,7 @@ TEST_F (Lv2ParameterValues, EveryPresetLoadReportsEveryValue)
 
 TEST_F (Lv2ParameterValues, ARestoredSessionReportsEveryValueItSaved)
 {
-    const Values edits { { { "program", 6.0f }, { "predelay", 420.0f }, { "decay", 2.5f },
-                           { "low", -3.0f }, { "high", -1.0f }, { "predelayB", 200.0f },
-                           { "decayB", 1.5f }, { "lowB", 4.0f }, { "highB", -6.0f },
-                           { "echoside", 1.0f }, { "in", 3.25f }, { "out", 9.0f },
-                           { "mix", 62.5f }, { "power", 0.0f } } };
+    const Values edits { { { "program", 6.0f }, { "predelay", 420.0f }, { "decay", 2.5f }, { "low", -3.0f }, { "high", -1.0f }, { "predelayB", 200.0f }, { "decayB", 1.5f }, { "lowB", 4.0f }, { "highB", -6.0f }, { "echoside", 1.0f }, { "in", 3.25f }, { "out", 9.0f }, { "mix", 62.5f }, { "power", 0.0f } } };
 
     std::string session;
     {

@@ -28,9 +28,9 @@ using namespace Steinberg;
 
 namespace
 {
-using GetFactoryProc = IPluginFactory* (PLUGIN_API*) ();
+using GetFactoryProc = IPluginFactory*(PLUGIN_API*) ();
 using ModuleEntryProc = bool (*) (void*);
-using ModuleExitProc = bool (*) ();
+using ModuleExitProc = bool (*)();
 
 // The module of this build, or the one named by ORVA9_VST3_SO (the packaging
 // checks point it at the copy unpacked from the Debian package).
@@ -144,7 +144,12 @@ TEST_F (Module, ThreeClassesInOrder)
     ASSERT_EQ (factory->queryInterface (IPluginFactory2::iid, reinterpret_cast<void**> (&factory2)), kResultOk);
     ASSERT_NE (factory2, nullptr);
 
-    struct Expected { const char* category; const char* subCategories; uint32_t word2; };
+    struct Expected
+    {
+        const char* category;
+        const char* subCategories;
+        uint32_t word2;
+    };
     const Expected expected[] = {
         { "Audio Module Class", "Fx|Reverb", 0x9182FAEB },
         { "Component Controller Class", "Fx|Reverb", 0x1234ABCD },

@@ -83,7 +83,8 @@ struct StepLabelCase
     const char* up;
 };
 
-class StepLabels : public PanelTest, public ::testing::WithParamInterface<StepLabelCase> {};
+class StepLabels : public PanelTest, public ::testing::WithParamInterface<StepLabelCase>
+{};
 
 TEST_P (StepLabels, FollowTheSelectedFunction)
 {
@@ -129,9 +130,19 @@ TEST_F (PanelTest, FreezeLeavesPredelayAndFiltersBlank)
 TEST_F (PanelTest, EmptyEntryBlinksACursorInPhaseWithTheCounter)
 {
     p().selectFunction (5);
-    struct { uint32_t now; const char* text; } phases[] = {
-        { 0, "_" }, { 259, "_" }, { 260, " " }, { 519, " " }, { 520, "_" }, { 780, " " },
-        { 4294967040u, "_" }, { 4294967039u, " " },   // the counter's last phases before it wraps
+    struct
+    {
+        uint32_t now;
+        const char* text;
+    } phases[] = {
+        { 0, "_" },
+        { 259, "_" },
+        { 260, " " },
+        { 519, " " },
+        { 520, "_" },
+        { 780, " " },
+        { 4294967040u, "_" },
+        { 4294967039u, " " }, // the counter's last phases before it wraps
     };
     for (const auto& ph : phases)
     {
@@ -145,12 +156,25 @@ TEST_F (PanelTest, EmptyEntryBlinksACursorInPhaseWithTheCounter)
 
 TEST_F (PanelTest, EntryReplacesTheSelectedFieldWithFilterSigns)
 {
-    struct { int fn; const char* typed; const char* shown; } cases[] = {
-        { 3, "*5", "-5" }, { 3, "5", "5" }, { 4, "*", "-" }, { 2, "*5", ".5" }, { 1, "12", "12" }, { 0, "1", "1" },
+    struct
+    {
+        int fn;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        { 3, "*5", "-5" },
+        { 3, "5", "5" },
+        { 4, "*", "-" },
+        { 2, "*5", ".5" },
+        { 1, "12", "12" },
+        { 0, "1", "1" },
     };
     const juce::String OrvaProcessor::Display::*fields[] = {
-        &OrvaProcessor::Display::progText, &OrvaProcessor::Display::predelayText, &OrvaProcessor::Display::decayText,
-        &OrvaProcessor::Display::lowText, &OrvaProcessor::Display::highText,
+        &OrvaProcessor::Display::progText,
+        &OrvaProcessor::Display::predelayText,
+        &OrvaProcessor::Display::decayText,
+        &OrvaProcessor::Display::lowText,
+        &OrvaProcessor::Display::highText,
     };
     for (const auto& c : cases)
     {
@@ -184,11 +208,11 @@ TEST_F (PanelTest, RefusedEntryShowsErrorFor1200ms)
 TEST_F (PanelTest, ErrorWinsOverAnEntryStartedBehindIt)
 {
     p().selectFunction (2);
-    keys (p(), "99#");       // 99 s is beyond every decay
+    keys (p(), "99#"); // 99 s is beyond every decay
     const auto t = p().errorUntil;
     ASSERT_GT (t, 0u);
 
-    keys (p(), "*");         // "*" does not clear the error, a digit would
+    keys (p(), "*"); // "*" does not clear the error, a digit would
     EXPECT_EQ (t, p().errorUntil);
     EXPECT_EQ (p().makeDisplay (t - 1).decayText, "E");
     EXPECT_TRUE (p().makeDisplay (t - 1).blink[3]);

@@ -94,7 +94,8 @@ inline std::string describe (const orva::Store& s)
 {
     return juce::String::formatted ("used=%d prog=%d pd=%g decay=%g pdB=%g decayB=%g low=%d high=%d lowB=%d highB=%d",
                                     (int) s.used, s.prog, (double) s.pd, (double) s.decay, (double) s.pdB,
-                                    (double) s.decayB, s.low, s.high, s.lowB, s.highB).toStdString();
+                                    (double) s.decayB, s.low, s.high, s.lowB, s.highB)
+        .toStdString();
 }
 
 inline std::string describeStores (const OrvaProcessor& p)

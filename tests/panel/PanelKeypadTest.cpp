@@ -13,12 +13,13 @@ struct EntryCase
     int program;
     bool echoB;
     int fn;
-    const char* typed;      // ends with "#"
-    const char* param;      // nullptr: refused
+    const char* typed; // ends with "#"
+    const char* param; // nullptr: refused
     float expected;
 };
 
-class KeypadEntry : public PanelTest, public ::testing::WithParamInterface<EntryCase> {};
+class KeypadEntry : public PanelTest, public ::testing::WithParamInterface<EntryCase>
+{};
 
 TEST_P (KeypadEntry, AcceptsWithinLimitsAndRefusesTheRest)
 {
@@ -168,7 +169,7 @@ TEST_F (PanelTest, AandBSwitchOnlyOnEcho)
 
     // C, D and anything else leave everything alone.
     const auto before = paneltest::paramSnapshot (p());
-    for (const auto* k : { "C", "D", "x", "", "12", "\xd9\xa3" })     // the last is an Arabic-Indic 3
+    for (const auto* k : { "C", "D", "x", "", "12", "\xd9\xa3" }) // the last is an Arabic-Indic 3
         p().pressKey (juce::String::fromUTF8 (k));
     EXPECT_EQ (p().entry, "12");
     EXPECT_EQ (paneltest::paramSnapshot (p()), before);

@@ -39,7 +39,8 @@ struct PotCase
     float expected;
 };
 
-class PotMapping : public PanelTest, public ::testing::WithParamInterface<PotCase> {};
+class PotMapping : public PanelTest, public ::testing::WithParamInterface<PotCase>
+{};
 
 TEST_P (PotMapping, SpansTheProgramsDecayRange)
 {
@@ -86,12 +87,12 @@ TEST_F (PanelTest, SmallPotMovementChangesNothing)
     p().modified = false;
     paneltest::ParamSpy spy (p());
 
-    p().potMoved (0.503f);          // 5.03 s still rounds to 5.0
+    p().potMoved (0.503f); // 5.03 s still rounds to 5.0
     EXPECT_NEAR (p().param ("decay"), 5.0f, 1e-5f);
     EXPECT_FALSE (p().modified);
     EXPECT_EQ (spy.count ("decay"), 0);
 
-    p().potMoved (0.51f);           // 5.098 s reaches 5.1
+    p().potMoved (0.51f); // 5.098 s reaches 5.1
     EXPECT_NEAR (p().param ("decay"), 5.1f, 1e-5f);
     EXPECT_TRUE (p().modified);
 }
@@ -137,7 +138,8 @@ struct StepCase
     float expected;
 };
 
-class Stepping : public PanelTest, public ::testing::WithParamInterface<StepCase> {};
+class Stepping : public PanelTest, public ::testing::WithParamInterface<StepCase>
+{};
 
 TEST_P (Stepping, StaysWithinBoundsAndMarksTheEdit)
 {
@@ -256,11 +258,11 @@ TEST_F (PanelTest, RepetitionSurvivesCounterWrapAndEndsWithAKeyboardStep)
     p().selectFunction (2);
     p().setParam ("decay", 2.0f);
     p().startStep (-1);
-    p().nudgeStart = p().nudgeLast = 0xFFFFFF00u;     // pressed just before the counter wraps
+    p().nudgeStart = p().nudgeLast = 0xFFFFFF00u; // pressed just before the counter wraps
 
     p().repeatStep (0xFFFFFF00u + 449u);
     EXPECT_NEAR (p().param ("decay"), 1.9f, 1e-5f);
-    p().repeatStep (0xFFFFFF00u + 450u);             // wraps past zero
+    p().repeatStep (0xFFFFFF00u + 450u); // wraps past zero
     EXPECT_NEAR (p().param ("decay"), 1.8f, 1e-5f);
 
     p().stepOnce (-1);

@@ -39,9 +39,14 @@ void recall (OrvaProcessor& p, int n)
 
 TEST_F (PanelTest, LoadWritesTheRowsValuesEvenForMissingFilters)
 {
-    struct { int index; int expect; float predelay, decay, low, high; } cases[] = {
-        { 1, 1, 10, 1.2f, 0, -7 },      // ROOM A1: no low filter, low still loads 0
-        { 4, 4, 40, 2.8f, 1, -4 },      // HALL B3 loads low +1
+    struct
+    {
+        int index;
+        int expect;
+        float predelay, decay, low, high;
+    } cases[] = {
+        { 1, 1, 10, 1.2f, 0, -7 }, // ROOM A1: no low filter, low still loads 0
+        { 4, 4, 40, 2.8f, 1, -4 }, // HALL B3 loads low +1
         { 15, 15, 250, 0.0f, 0, 0 },
         { -5, 0, 0, 4.0f, 0, -4 },
         { 40, 17, 0, 3.0f, 0, -2 },
@@ -141,7 +146,7 @@ TEST_F (PanelTest, StoreEditRecallLoadMoveTheSourceFields)
 
 TEST_F (PanelTest, StoreKeepsTheWholeSoundAndRecallBringsItBack)
 {
-    p().loadProgram (2);                // HALL C1
+    p().loadProgram (2); // HALL C1
     p().setParam ("predelay", 120.0f);
     p().setParam ("decay", 3.3f);
     p().setParam ("low", -2.0f);
@@ -165,7 +170,7 @@ TEST_F (PanelTest, StoreKeepsTheWholeSoundAndRecallBringsItBack)
     EXPECT_EQ (s.lowB, 7);
     EXPECT_EQ (s.highB, -9);
 
-    p().loadProgram (3);                // PLATE A1, with its own load values
+    p().loadProgram (3); // PLATE A1, with its own load values
     p().setParam ("echoside", 0.0f);
     HostSpy host (p());
     recall (p(), 4);

@@ -97,7 +97,7 @@ TEST_F (PanelTest, StateRoundTripRestoresEverything)
 TEST_F (PanelTest, StateBlockHasTheFixedForm)
 {
     juce::MemoryBlock mb;
-    mb.setSize (100000, true);          // whatever the host's block held is discarded
+    mb.setSize (100000, true); // whatever the host's block held is discarded
     p().getStateInformation (mb);
 
     ASSERT_GT (mb.getSize(), 9u);
@@ -159,7 +159,8 @@ struct Damage
     std::function<juce::MemoryBlock (const juce::MemoryBlock&)> make;
 };
 
-class DamagedState : public PanelTest, public ::testing::WithParamInterface<Damage> {};
+class DamagedState : public PanelTest, public ::testing::WithParamInterface<Damage>
+{};
 
 TEST_P (DamagedState, ChangesNothing)
 {
@@ -266,7 +267,7 @@ TEST_F (PanelTest, MissingKeysTakeTheirDefaults)
 
     OrvaProcessor fresh;
     fresh.setParam ("mix", 50.0f);
-    fresh.stores = p().stores;          // no STORES element: the stores stay as they were
+    fresh.stores = p().stores; // no STORES element: the stores stay as they were
     EXPECT_EQ (describeState (p()), describeState (fresh));
     EXPECT_EQ (p().uiScale, 0.0f);
     EXPECT_EQ (p().potPos, 0.5f);
@@ -279,7 +280,8 @@ struct PanelKey
     std::function<bool (const OrvaProcessor&)> check;
 };
 
-class PanelKeys : public PanelTest, public ::testing::WithParamInterface<PanelKey> {};
+class PanelKeys : public PanelTest, public ::testing::WithParamInterface<PanelKey>
+{};
 
 TEST_P (PanelKeys, AreClampedAndNeverNonFinite)
 {
@@ -324,10 +326,11 @@ INSTANTIATE_TEST_SUITE_P (Panel, PanelKeys, ::testing::Values (
 struct ValueCase
 {
     const char* text;
-    float expected;     // for "decay": default 4.0, range 0 to 9.9
+    float expected; // for "decay": default 4.0, range 0 to 9.9
 };
 
-class ParamValues : public PanelTest, public ::testing::WithParamInterface<ValueCase> {};
+class ParamValues : public PanelTest, public ::testing::WithParamInterface<ValueCase>
+{};
 
 TEST_P (ParamValues, NonFiniteTakesTheDefault)
 {
@@ -371,7 +374,11 @@ TEST_F (PanelTest, NonFiniteStoreNumbersReadAsZero)
 
 TEST_F (PanelTest, RestoredProgramFollowsTheParameter)
 {
-    struct { const char* value; int expected; } cases[] = { { "6.4", 6 }, { "25", 17 }, { "-3", 0 }, { "11", 11 }, { "nan", 0 } };
+    struct
+    {
+        const char* value;
+        int expected;
+    } cases[] = { { "6.4", 6 }, { "25", 17 }, { "-3", 0 }, { "11", 11 }, { "nan", 0 } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.value);
@@ -387,7 +394,7 @@ TEST_F (PanelTest, RestoreTellsTheHostEveryParameterAndLeavesTheFileAlone)
 {
     const auto mb = stateOf (p());
     paneltest::ParamSpy spy (p());
-    restore (p(), mb);      // nothing changes, yet the host hears of every value
+    restore (p(), mb); // nothing changes, yet the host hears of every value
     for (const auto* id : orva::kParamIds)
         EXPECT_GE (spy.count (id), 1) << id;
     EXPECT_FALSE (std::filesystem::exists (orvatest::storesFilePath()));

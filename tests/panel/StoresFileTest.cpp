@@ -85,7 +85,7 @@ TEST_F (PanelTest, StoreWritesAllNineInTheFixedForm)
 TEST_F (PanelTest, StoresFileRoundTripsThroughANewInstance)
 {
     paneltest::fillStores (p(), 3);
-    storeTo (p(), 9);           // writes all nine from memory
+    storeTo (p(), 9); // writes all nine from memory
     const auto written = paneltest::describeStores (p());
 
     OrvaProcessor next;
@@ -96,10 +96,11 @@ struct FileCase
 {
     const char* what;
     std::string content;
-    std::map<int, std::string> expected;        // stores not listed stay empty
+    std::map<int, std::string> expected; // stores not listed stay empty
 };
 
-class StoresFileReading : public PanelTest, public ::testing::WithParamInterface<FileCase> {};
+class StoresFileReading : public PanelTest, public ::testing::WithParamInterface<FileCase>
+{};
 
 TEST_P (StoresFileReading, AppliesWhatItCanAndSkipsTheRest)
 {
@@ -163,9 +164,15 @@ void withFileSizeLimit (rlim_t bytes, Fn&& body)
 }
 } // namespace
 
-enum class WriteFault { readOnlyFolder, folderIsAFile, shortWrite };
+enum class WriteFault
+{
+    readOnlyFolder,
+    folderIsAFile,
+    shortWrite
+};
 
-class FailedStoreWrite : public PanelTest, public ::testing::WithParamInterface<WriteFault> {};
+class FailedStoreWrite : public PanelTest, public ::testing::WithParamInterface<WriteFault>
+{};
 
 TEST_P (FailedStoreWrite, KeepsTheOldFileAndStillStores)
 {
@@ -196,7 +203,7 @@ TEST_P (FailedStoreWrite, KeepsTheOldFileAndStillStores)
 
         case WriteFault::folderIsAFile:
             fs::remove_all (folder);
-            writeFile (folder, oldText);            // "ORVA9" is now a file
+            writeFile (folder, oldText); // "ORVA9" is now a file
             store();
             EXPECT_TRUE (fs::is_regular_file (folder));
             EXPECT_EQ (readFile (folder), oldText);

@@ -48,23 +48,68 @@ TEST (UntrustedText, NumberReadingEdgesArePinned)
     // or differs by sign) or where one character decides: what 1.0.0 reads.
     const auto inf = std::numeric_limits<double>::infinity();
     const std::string zeros (400, '0');
-    struct Case { std::string text; double expected; bool negativeSign; };
+    struct Case
+    {
+        std::string text;
+        double expected;
+        bool negativeSign;
+    };
     const Case cases[] = {
-        { "--5", 0.0, false }, { "+-5", 0.0, false }, { "-+5", 0.0, false }, { "- 5", 0.0, false }, { "+ 5", 0.0, false },
-        { "-abc", 0.0, false }, { "-", 0.0, false }, { "-.", 0.0, false }, { "+.", 0.0, false }, { "-.e5", 0.0, false },
-        { "-0", 0.0, true }, { "-0.0e-999", 0.0, true }, { "-in", 0.0, false }, { "-na", 0.0, false }, { "i", 0.0, false },
-        { "in", 0.0, false }, { "+inf", inf, false }, { "info", inf, false }, { "-Infinity", -inf, true }, { "iNf", inf, false },
-        { "1.2.3", 1.2, false }, { "1..2", 1.0, false }, { "1e5x", 1e5, false }, { "1e+-5", 1.0, false }, { "1e-", 1.0, false },
-        { "1e-x", 1.0, false }, { "1E+2", 100.0, false }, { ".e5", 0.0, false }, { "1.e2", 100.0, false }, { ".5e-3", 0.0005, false },
-        { "0x1p3", 0.0, false }, { "0X10", 0.0, false }, { "1,5", 1.0, false }, { "1_0", 1.0, false }, { "1 5", 1.0, false },
-        { "\xD9\xA3", 0.0, false }, { "\xEF\xBC\x95", 0.0, false }, { "7\xEF\xBC\x95", 7.0, false }, { "\r\n\t 7", 7.0, false },
-        { "1e-400", 0.0, false }, { "-1e-400", 0.0, true }, { "1e309", inf, false }, { "-1e309", -inf, true },
-        { "4.9e-324", 4.9e-324, false }, { "2.5e-310", 2.5e-310, false }, { "1.7976931348623157e308", 1.7976931348623157e308, false },
-        { "1e0000000000000000000005", 1e5, false }, { "0e-99999999999999", 0.0, false }, { "1" + zeros, inf, false },
-        { "-1" + zeros, -inf, true }, { "1" + zeros + "e-500", 1e-100, false },
+        { "--5", 0.0, false },
+        { "+-5", 0.0, false },
+        { "-+5", 0.0, false },
+        { "- 5", 0.0, false },
+        { "+ 5", 0.0, false },
+        { "-abc", 0.0, false },
+        { "-", 0.0, false },
+        { "-.", 0.0, false },
+        { "+.", 0.0, false },
+        { "-.e5", 0.0, false },
+        { "-0", 0.0, true },
+        { "-0.0e-999", 0.0, true },
+        { "-in", 0.0, false },
+        { "-na", 0.0, false },
+        { "i", 0.0, false },
+        { "in", 0.0, false },
+        { "+inf", inf, false },
+        { "info", inf, false },
+        { "-Infinity", -inf, true },
+        { "iNf", inf, false },
+        { "1.2.3", 1.2, false },
+        { "1..2", 1.0, false },
+        { "1e5x", 1e5, false },
+        { "1e+-5", 1.0, false },
+        { "1e-", 1.0, false },
+        { "1e-x", 1.0, false },
+        { "1E+2", 100.0, false },
+        { ".e5", 0.0, false },
+        { "1.e2", 100.0, false },
+        { ".5e-3", 0.0005, false },
+        { "0x1p3", 0.0, false },
+        { "0X10", 0.0, false },
+        { "1,5", 1.0, false },
+        { "1_0", 1.0, false },
+        { "1 5", 1.0, false },
+        { "\xD9\xA3", 0.0, false },
+        { "\xEF\xBC\x95", 0.0, false },
+        { "7\xEF\xBC\x95", 7.0, false },
+        { "\r\n\t 7", 7.0, false },
+        { "1e-400", 0.0, false },
+        { "-1e-400", 0.0, true },
+        { "1e309", inf, false },
+        { "-1e309", -inf, true },
+        { "4.9e-324", 4.9e-324, false },
+        { "2.5e-310", 2.5e-310, false },
+        { "1.7976931348623157e308", 1.7976931348623157e308, false },
+        { "1e0000000000000000000005", 1e5, false },
+        { "0e-99999999999999", 0.0, false },
+        { "1" + zeros, inf, false },
+        { "-1" + zeros, -inf, true },
+        { "1" + zeros + "e-500", 1e-100, false },
         // A long run of zeros after the point underflows without an exponent
         // and reads as infinity (hence, for a value, as not finite).
-        { "0." + zeros + "1", inf, false }, { "0." + zeros + "1e-5", 0.0, false },
+        { "0." + zeros + "1", inf, false },
+        { "0." + zeros + "1e-5", 0.0, false },
     };
 
     for (const auto& c : cases)
@@ -88,7 +133,7 @@ TEST (UntrustedText, TreeReadersFallBackAndStayFinite)
 {
     juce::ValueTree t ("T");
     t.setProperty ("a", "nan", nullptr);
-    t.setProperty ("b", "1e39", nullptr);           // finite as a double, not as a float
+    t.setProperty ("b", "1e39", nullptr); // finite as a double, not as a float
     t.setProperty ("c", "0.25", nullptr);
     t.setProperty ("d", 1.0e300, nullptr);
     t.setProperty ("e", "yes", nullptr);
@@ -122,7 +167,7 @@ TEST (UntrustedXml, ParsesOrdinaryDocumentsAndRefusesDangerousOnes)
     EXPECT_EQ (parse ("<!DOCTYPE R [<!ENTITY e \"x\">]><R a=\"&e;\"/>"), nullptr);
     EXPECT_EQ (parse ("<R>&<a><a>;</R>"), nullptr);
     EXPECT_EQ (parse ("<R a=\"&amp\"/>"), nullptr);
-    EXPECT_EQ (parse ("<R><?pi?>text</R>"), nullptr);      // would never return from the framework's parser
+    EXPECT_EQ (parse ("<R><?pi?>text</R>"), nullptr); // would never return from the framework's parser
     EXPECT_NE (parse ("<?xml version=\"1.0\"?><!-- <?pi?> --><?pi?><R/>"), nullptr);
     EXPECT_EQ (parse (""), nullptr);
     EXPECT_NE (parse ("<R a=\"" + std::string (kMaxDocumentBytes - 16, 'x') + "\"/>"), nullptr);

@@ -17,7 +17,7 @@ void* __libc_memalign (size_t, size_t);
 void __libc_free (void*);
 int orva_real_mutex_lock (pthread_mutex_t*);
 }
-__asm__ (".symver orva_real_mutex_lock, __pthread_mutex_lock@GLIBC_2.2.5");
+__asm__(".symver orva_real_mutex_lock, __pthread_mutex_lock@GLIBC_2.2.5");
 
 namespace rt
 {

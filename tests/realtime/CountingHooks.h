@@ -21,7 +21,11 @@ bool& threadWatched() noexcept;
 class Watch
 {
 public:
-    Watch() noexcept { threadCounts() = {}; threadWatched() = true; }
+    Watch() noexcept
+    {
+        threadCounts() = {};
+        threadWatched() = true;
+    }
     ~Watch() noexcept { threadWatched() = false; }
     Counts counts() const noexcept { return threadCounts(); }
 };

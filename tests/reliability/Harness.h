@@ -31,7 +31,8 @@ inline void pumpMessages (int ms)
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
     do
     {
-        while (juce::detail::dispatchNextMessageOnSystemQueue (true)) {}
+        while (juce::detail::dispatchNextMessageOnSystemQueue (true))
+        {}
         if (ms > 0)
             juce::Thread::sleep (1);
     } while (juce::Time::getMillisecondCounter() < end);
@@ -64,13 +65,13 @@ inline bool isDenormal (float x) noexcept
 enum class Input
 {
     silence,
-    noise,        // full-scale white noise
+    noise, // full-scale white noise
     dcPositive,
     dcNegative,
-    huge,         // +-1e30
+    huge, // +-1e30
     nan,
-    infinity,     // +inf and -inf
-    denormal,     // tiny values below FLT_MIN
+    infinity, // +inf and -inf
+    denormal, // tiny values below FLT_MIN
     sine,
     count
 };
@@ -79,16 +80,16 @@ inline const char* inputName (Input kind)
 {
     switch (kind)
     {
-        case Input::silence:    return "silence";
-        case Input::noise:      return "noise";
+        case Input::silence: return "silence";
+        case Input::noise: return "noise";
         case Input::dcPositive: return "dc+1";
         case Input::dcNegative: return "dc-1";
-        case Input::huge:       return "1e30";
-        case Input::nan:        return "nan";
-        case Input::infinity:   return "inf";
-        case Input::denormal:   return "denormal";
-        case Input::sine:       return "sine";
-        case Input::count:      break;
+        case Input::huge: return "1e30";
+        case Input::nan: return "nan";
+        case Input::infinity: return "inf";
+        case Input::denormal: return "denormal";
+        case Input::sine: return "sine";
+        case Input::count: break;
     }
     return "?";
 }
@@ -101,22 +102,22 @@ inline void fillInput (juce::AudioBuffer<float>& buf, int channels, int n, Input
     for (int c = 0; c < channels; ++c)
     {
         auto* d = buf.getWritePointer (c);
+        constexpr auto inf = std::numeric_limits<float>::infinity();
         for (int i = 0; i < n; ++i)
         {
             float x = 0.0f;
             switch (kind)
             {
-                case Input::silence:    x = 0.0f; break;
-                case Input::noise:      x = rng.nextFloat() * 2.0f - 1.0f; break;
+                case Input::silence: x = 0.0f; break;
+                case Input::noise: x = rng.nextFloat() * 2.0f - 1.0f; break;
                 case Input::dcPositive: x = 1.0f; break;
                 case Input::dcNegative: x = -1.0f; break;
-                case Input::huge:       x = (i & 1) ? -1e30f : 1e30f; break;
-                case Input::nan:        x = std::numeric_limits<float>::quiet_NaN(); break;
-                case Input::infinity:   x = ((i + c) & 1) ? -std::numeric_limits<float>::infinity()
-                                                          : std::numeric_limits<float>::infinity(); break;
-                case Input::denormal:   x = (rng.nextFloat() - 0.5f) * 1e-38f; break;
-                case Input::sine:       x = 0.9f * (float) std::sin (phase + 0.01 * i); break;
-                case Input::count:      break;
+                case Input::huge: x = (i & 1) ? -1e30f : 1e30f; break;
+                case Input::nan: x = std::numeric_limits<float>::quiet_NaN(); break;
+                case Input::infinity: x = ((i + c) & 1) ? -inf : inf; break;
+                case Input::denormal: x = (rng.nextFloat() - 0.5f) * 1e-38f; break;
+                case Input::sine: x = 0.9f * (float) std::sin (phase + 0.01 * i); break;
+                case Input::count: break;
             }
             d[i] = x;
         }
@@ -130,16 +131,16 @@ inline double finiteMagnitude (Input kind)
 {
     switch (kind)
     {
-        case Input::huge:       return 1e30;
+        case Input::huge: return 1e30;
         case Input::nan:
         case Input::infinity:
         case Input::silence:
-        case Input::denormal:   return 0.0;
+        case Input::denormal: return 0.0;
         case Input::noise:
         case Input::dcPositive:
         case Input::dcNegative:
         case Input::sine:
-        case Input::count:      break;
+        case Input::count: break;
     }
     return 1.0;
 }

@@ -66,7 +66,11 @@ TEST (HostileHost, ProcessBeforePrepareGivesTheScaledDrySignal)
 {
     // Never prepared: the wet path is silent and the dry signal passes,
     // scaled by the mix law and the output level.
-    struct Case { float mix; float expectedDryGain; };
+    struct Case
+    {
+        float mix;
+        float expectedDryGain;
+    };
     for (const auto c : { Case { 0.0f, 1.0f }, Case { 100.0f, 0.0f } })
     {
         SCOPED_TRACE (c.mix);
@@ -102,7 +106,7 @@ TEST (HostileHost, PrepareAgainClearsEveryAudioMemory)
         for (auto* p : { &loud, &quiet })
         {
             p->loadProgram (program);
-            p->setParam ("decay", 9.9f);   // freeze, longest echo feedback: memory that never forgets by itself
+            p->setParam ("decay", 9.9f); // freeze, longest echo feedback: memory that never forgets by itself
             p->prepareToPlay (48000.0, 256);
         }
         renderInput (loud, Input::noise, 48000, 256);

@@ -156,7 +156,10 @@ TEST (Threads, AudioAutomationAndPanelRunTogetherWithoutRacesOrTornState)
                 break;
             case 5: proc.togglePower(); break;
             case 6: proc.potMoved (rng.nextFloat()); break;
-            case 7: proc.pressLink(); proc.nudge (rng.nextBool() ? 1 : -1); break;
+            case 7:
+                proc.pressLink();
+                proc.nudge (rng.nextBool() ? 1 : -1);
+                break;
             case 8:
                 proc.startStep (rng.nextBool() ? 1 : -1);
                 proc.repeatStep (juce::Time::getMillisecondCounter() + 600);

@@ -190,7 +190,14 @@ TEST_F (RenderCli, AReverbRenderEndsWhenItsTailHasDiedAway)
 TEST_F (RenderCli, OutputFormatsByExtension)
 {
     const auto in = writeInput ("in.wav", 2, 48000.0, 4800);
-    struct Case { const char* file; const char* bits; const char* format; int bitsRead; bool isFloat; };
+    struct Case
+    {
+        const char* file;
+        const char* bits;
+        const char* format;
+        int bitsRead;
+        bool isFloat;
+    };
     const Case cases[] = {
         { "o16.wav", "16", "WAV file", 16, false },
         { "o32.wav", "32", "WAV file", 32, true },
@@ -232,13 +239,20 @@ TEST_F (RenderCli, ListsProgramsAndParameters)
     auto rows = juce::StringArray::fromLines (params.out.trimEnd());
     ASSERT_EQ (rows.size(), 15); // a header and fourteen parameters
     const char* expected[][3] = {
-        { "program", "Program", "AMBIENCE" }, { "predelay", "Pre-Delay", "0 to 1200 ms" },
-        { "decay", "Decay Time", "0.0 to 9.9 s" }, { "low", "Decay Filter Low", "-9 to 9" },
-        { "high", "Decay Filter High", "-9 to 0" }, { "predelayB", "Echo B Delay", "0 to 400 ms" },
-        { "decayB", "Echo B Feedback", "0.0 to 9.9" }, { "lowB", "Echo B Filter Low", "-9 to 9" },
-        { "highB", "Echo B Filter High", "-9 to 0" }, { "echoside", "Echo Output Edited", "A|B" },
-        { "in", "Input Level", "1.0 to 10.0" }, { "out", "Output Level", "1.0 to 10.0" },
-        { "mix", "Dry/Wet", "0.0 to 100.0 %" }, { "power", "Power", "Off|On" },
+        { "program", "Program", "AMBIENCE" },
+        { "predelay", "Pre-Delay", "0 to 1200 ms" },
+        { "decay", "Decay Time", "0.0 to 9.9 s" },
+        { "low", "Decay Filter Low", "-9 to 9" },
+        { "high", "Decay Filter High", "-9 to 0" },
+        { "predelayB", "Echo B Delay", "0 to 400 ms" },
+        { "decayB", "Echo B Feedback", "0.0 to 9.9" },
+        { "lowB", "Echo B Filter Low", "-9 to 9" },
+        { "highB", "Echo B Filter High", "-9 to 0" },
+        { "echoside", "Echo Output Edited", "A|B" },
+        { "in", "Input Level", "1.0 to 10.0" },
+        { "out", "Output Level", "1.0 to 10.0" },
+        { "mix", "Dry/Wet", "0.0 to 100.0 %" },
+        { "power", "Power", "Off|On" },
     };
     for (int i = 0; i < 14; ++i)
     {
@@ -258,7 +272,12 @@ TEST_F (RenderCli, ErrorsSayWhatIsWrongAndExitNonZero)
     const auto empty = writeInput ("empty.wav", 2, 48000.0, 0);
     const auto out = path ("out.wav");
 
-    struct Case { juce::StringArray args; int code; const char* message; };
+    struct Case
+    {
+        juce::StringArray args;
+        int code;
+        const char* message;
+    };
     const Case cases[] = {
         { { "--program", "HALL Z9", in, out }, 2, "unknown program 'HALL Z9'" },
         { { "--set", "decoy=1", in, out }, 2, "unknown parameter 'decoy'" },
@@ -364,7 +383,11 @@ INSTANTIATE_TEST_SUITE_P (EveryProgram, RenderBlockSize, ::testing::Range (1, 19
 TEST_F (RenderCli, TheAutomaticTailEndsHalfASecondAfterTheLastAudibleSample)
 {
     const auto in = writeInput ("in.wav", 2, 48000.0, 4800);
-    struct Case { const char* program; const char* decay; };
+    struct Case
+    {
+        const char* program;
+        const char* decay;
+    };
     for (const auto& c : { Case { "PLATE A1", "0.5" }, Case { "ECHO", "2.0" } })
     {
         SCOPED_TRACE (c.program);
@@ -385,7 +408,12 @@ TEST_F (RenderCli, SixtyFourBitFloatWavIsRead)
 {
     // Written by hand: JUCE writes no 64-bit WAV. The plain float format and
     // the extensible one with the float sub-format, mono and stereo.
-    struct Case { const char* name; int channels; bool extensible; };
+    struct Case
+    {
+        const char* name;
+        int channels;
+        bool extensible;
+    };
     for (const auto& c : { Case { "f64.wav", 2, false }, Case { "f64x.wav", 1, true } })
     {
         SCOPED_TRACE (c.name);
@@ -439,7 +467,11 @@ TEST_F (RenderCli, WarningsNameWhatTheUnitDoesWithTheRequest)
     ASSERT_EQ (render ({ "--set", "mix=0", "--tail", "0", in, path ("in.aiff") }).code, 0);
     const auto shortAiff = cutShort (path ("in.aiff"), "short.aiff", 1200);
 
-    struct Case { juce::StringArray args; const char* warning; };
+    struct Case
+    {
+        juce::StringArray args;
+        const char* warning;
+    };
     const Case cases[] = {
         { { "--program", "ROOM B1", "--set", "decay=9.9", in }, "decay 9.9 s is outside the panel range of ROOM B1 (0.1 to 0.7 s); the unit runs it at 0.7 s" },
         { { "--program", "HALL C1", "--set", "decay=0.1", in }, "decay 0.1 s is outside the panel range of HALL C1 (0.2 to 9.9 s); the unit runs it at 0.2 s" },

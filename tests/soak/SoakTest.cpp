@@ -23,7 +23,7 @@ namespace
 using orvatest::Input;
 
 constexpr int kAnnouncedBlock = 512;
-constexpr unsigned kFtzDaz = 0x8040;   // MXCSR flush-to-zero and denormals-are-zero
+constexpr unsigned kFtzDaz = 0x8040; // MXCSR flush-to-zero and denormals-are-zero
 
 double soakSeconds()
 {
@@ -202,12 +202,12 @@ TEST (SoakDecay, NoDenormalsInOutputOrEngineAfterALongDecay)
         juce::AudioBuffer<float> buf (2, 512);
         juce::Random rng (program);
         double phase = 0.0;
-        for (int b = 0; b < 94; ++b)   // 1 s of noise
+        for (int b = 0; b < 94; ++b) // 1 s of noise
         {
             orvatest::fillInput (buf, 2, 512, Input::noise, rng, phase);
             orvatest::process (proc, buf);
         }
-        for (int b = 0; b < 94 * 8; ++b)   // 8 s of silence: far below the smallest normal number
+        for (int b = 0; b < 94 * 8; ++b) // 8 s of silence: far below the smallest normal number
         {
             buf.clear();
             orvatest::process (proc, buf);

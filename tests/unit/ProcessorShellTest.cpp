@@ -97,15 +97,20 @@ TEST (ProcessorShell, DefaultsAreTheLoadValuesOfAmbience)
 
 TEST (ProcessorShell, SetParamClampsSnapsAndIgnoresUnknownIds)
 {
-    struct Case { const char* id; float in; float expected; };
+    struct Case
+    {
+        const char* id;
+        float in;
+        float expected;
+    };
     const Case cases[] = {
-        { "high", 3.0f, 0.0f },          // the high filter ends at 0
+        { "high", 3.0f, 0.0f }, // the high filter ends at 0
         { "high", -12.0f, -9.0f },
-        { "decay", 2.56f, 2.6f },        // snapped to tenths
+        { "decay", 2.56f, 2.6f }, // snapped to tenths
         { "decay", 42.0f, 9.9f },
         { "predelay", 12.4f, 12.0f },
         { "predelay", -5.0f, 0.0f },
-        { "in", 3.14159f, 3.14159f },    // continuous
+        { "in", 3.14159f, 3.14159f }, // continuous
         { "out", 0.0f, 1.0f },
         { "mix", 33.333f, 33.3f },
         { "low", 4.6f, 5.0f },
@@ -122,7 +127,7 @@ TEST (ProcessorShell, SetParamClampsSnapsAndIgnoresUnknownIds)
     }
 
     OrvaProcessor proc;
-    proc.setParam ("nonsense", 5.0f);   // no effect, no crash
+    proc.setParam ("nonsense", 5.0f); // no effect, no crash
     EXPECT_EQ (proc.param ("predelay"), 0.0f);
 }
 
@@ -174,10 +179,10 @@ TEST (ProcessorShell, SetCurrentProgramLoadsOnlyANewIndex)
 {
     OrvaProcessor proc;
     proc.setParam ("decay", 7.7f);
-    proc.setCurrentProgram (0);   // the current index: edits survive
+    proc.setCurrentProgram (0); // the current index: edits survive
     EXPECT_FLOAT_EQ (proc.param ("decay"), 7.7f);
 
-    proc.setCurrentProgram (12);  // ROOM B1 with its load values
+    proc.setCurrentProgram (12); // ROOM B1 with its load values
     EXPECT_EQ (proc.getCurrentProgram(), 12);
     EXPECT_EQ (proc.audioProgram.load(), 12);
     EXPECT_EQ (proc.param ("program"), 12.0f);
@@ -185,7 +190,7 @@ TEST (ProcessorShell, SetCurrentProgramLoadsOnlyANewIndex)
     EXPECT_NEAR (proc.param ("decay"), 0.4f, 1e-5f);
     EXPECT_EQ (proc.param ("high"), -3.0f);
 
-    proc.setCurrentProgram (40);  // clamped by the load
+    proc.setCurrentProgram (40); // clamped by the load
     EXPECT_EQ (proc.getCurrentProgram(), 17);
     proc.setCurrentProgram (-5);
     EXPECT_EQ (proc.getCurrentProgram(), 0);
@@ -193,7 +198,11 @@ TEST (ProcessorShell, SetCurrentProgramLoadsOnlyANewIndex)
 
 TEST (ProcessorShell, ProgramListenerFollowsOnlyOnTheMessageThread)
 {
-    struct Case { float value; int expected; };
+    struct Case
+    {
+        float value;
+        int expected;
+    };
     for (const auto c : { Case { 6.4f, 6 }, Case { 25.0f, 17 }, Case { -3.0f, 0 } })
     {
         OrvaProcessor proc;
@@ -216,7 +225,7 @@ TEST (ProcessorShell, ProgramListenerFollowsOnlyOnTheMessageThread)
         proc.setParam ("program", 6.0f);
         EXPECT_EQ (proc.audioProgram.load(), 6);
         EXPECT_EQ (proc.getCurrentProgram(), 6);
-        EXPECT_EQ (proc.param ("predelay"), 0.0f);   // not a program load
+        EXPECT_EQ (proc.param ("predelay"), 0.0f); // not a program load
         EXPECT_EQ (host.notices, 1);
     }
 
@@ -234,7 +243,7 @@ TEST (ProcessorShell, ProgramListenerFollowsOnlyOnTheMessageThread)
         orvatest::pumpMessages (300);
         EXPECT_EQ (proc.getCurrentProgram(), 9);
         EXPECT_EQ (host.notices, 1);
-        EXPECT_EQ (proc.param ("predelay"), 0.0f);   // still not a program load
+        EXPECT_EQ (proc.param ("predelay"), 0.0f); // still not a program load
     }
 
     OrvaProcessor proc;
@@ -247,8 +256,7 @@ TEST (ProcessorShell, BusLayouts)
     using CS = juce::AudioChannelSet;
     OrvaProcessor proc;
 
-    auto layout = [] (std::initializer_list<CS> ins, std::initializer_list<CS> outs)
-    {
+    auto layout = [] (std::initializer_list<CS> ins, std::initializer_list<CS> outs) {
         juce::AudioProcessor::BusesLayout l;
         for (auto& c : ins) l.inputBuses.add (c);
         for (auto& c : outs) l.outputBuses.add (c);

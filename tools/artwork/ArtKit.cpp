@@ -32,8 +32,7 @@ float smoothNoise (float x, float y, float cell, std::uint32_t seed) noexcept
 
 bool Fonts::load (const juce::File& folder, juce::String& error)
 {
-    auto read = [&] (const char* name) -> juce::Typeface::Ptr
-    {
+    auto read = [&] (const char* name) -> juce::Typeface::Ptr {
         juce::MemoryBlock data;
         const auto file = folder.getChildFile (name);
         if (! file.loadFileAsData (data) || data.getSize() == 0)
@@ -86,8 +85,7 @@ void blurPlane (std::vector<float>& plane, int w, int h, float radius)
     const auto r = juce::jmax (1, static_cast<int> (std::lround (radius * 0.6f)));
     std::vector<float> line (static_cast<size_t> (juce::jmax (w, h)));
 
-    auto pass = [&] (int count, int length, auto at)
-    {
+    auto pass = [&] (int count, int length, auto at) {
         for (int c = 0; c < count; ++c)
         {
             for (int rep = 0; rep < 3; ++rep)
@@ -102,7 +100,7 @@ void blurPlane (std::vector<float>& plane, int w, int h, float radius)
                 {
                     at (c, i) = sum * scale;
                     sum += line[static_cast<size_t> (juce::jmin (length - 1, i + r + 1))]
-                         - line[static_cast<size_t> (juce::jmax (0, i - r))];
+                           - line[static_cast<size_t> (juce::jmax (0, i - r))];
                 }
             }
         }
@@ -115,10 +113,7 @@ void blurPlane (std::vector<float>& plane, int w, int h, float radius)
 void softShadow (juce::Image& image, const juce::Path& shape, juce::Point<float> offset,
                  float blurRadius, float opacity, juce::Colour colour)
 {
-    const auto area = shape.getBounds().translated (offset.x, offset.y)
-                          .expanded (blurRadius * 2.0f + 2.0f)
-                          .getSmallestIntegerContainer()
-                          .getIntersection (image.getBounds());
+    const auto area = shape.getBounds().translated (offset.x, offset.y).expanded (blurRadius * 2.0f + 2.0f).getSmallestIntegerContainer().getIntersection (image.getBounds());
     if (area.isEmpty())
         return;
 
@@ -140,8 +135,7 @@ void softShadow (juce::Image& image, const juce::Path& shape, juce::Point<float>
     }
     blurPlane (plane, w, h, blurRadius);
 
-    shadePixels (image, area, [&] (int x, int y, juce::Colour c)
-    {
+    shadePixels (image, area, [&] (int x, int y, juce::Colour c) {
         const auto a = opacity * plane[static_cast<size_t> ((y - area.getY()) * w + (x - area.getX()))];
         if (a <= 0.0f)
             return c;

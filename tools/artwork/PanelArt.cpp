@@ -25,12 +25,12 @@ constexpr float screwY[2] = { 96.0f, 476.0f };
 
 // The outlined sections of the five columns.
 constexpr L::Rect sections[] = {
-    { 186.0f, 80.0f, 367.0f, 176.0f },    // logotype
-    { 186.0f, 264.0f, 367.0f, 188.0f },   // in / o/flo / out
-    { 561.0f, 80.0f, 187.0f, 372.0f },    // data pot and link
-    { 756.0f, 80.0f, 1183.0f, 372.0f },   // display and function buttons
-    { 1948.0f, 80.0f, 325.0f, 372.0f },   // keypad
-    { 2280.0f, 80.0f, 114.0f, 372.0f },   // power
+    { 186.0f, 80.0f, 367.0f, 176.0f },  // logotype
+    { 186.0f, 264.0f, 367.0f, 188.0f }, // in / o/flo / out
+    { 561.0f, 80.0f, 187.0f, 372.0f },  // data pot and link
+    { 756.0f, 80.0f, 1183.0f, 372.0f }, // display and function buttons
+    { 1948.0f, 80.0f, 325.0f, 372.0f }, // keypad
+    { 2280.0f, 80.0f, 114.0f, 372.0f }, // power
 };
 
 constexpr float ruleTop = 476.0f, ruleBottom = 481.0f;
@@ -68,11 +68,10 @@ juce::ColourGradient vertical (juce::Colour top, float y0, juce::Colour bottom, 
 //==============================================================================
 void paintBackdrop (juce::Image& img)
 {
-    shadePixels (img, img.getBounds(), [] (int x, int y, juce::Colour)
-    {
+    shadePixels (img, img.getBounds(), [] (int x, int y, juce::Colour) {
         // The dark room around the unit; a little lighter close to it.
         const auto v = 0.030f + 0.012f * clamp01 (static_cast<float> (y) / faceY)
-                     + 0.002f * pixelNoise (x, y, 0x51u);
+                       + 0.002f * pixelNoise (x, y, 0x51u);
         return tinted (v, 1.0f, 1.0f, 1.05f);
     });
 }
@@ -80,17 +79,16 @@ void paintBackdrop (juce::Image& img)
 void paintFace (juce::Image& img)
 {
     const auto area = juce::Rectangle<float> (faceX, faceY, faceR - faceX, faceB - faceY).toNearestInt();
-    shadePixels (img, area, [] (int x, int y, juce::Colour)
-    {
+    shadePixels (img, area, [] (int x, int y, juce::Colour) {
         const auto fx = static_cast<float> (x), fy = static_cast<float> (y);
         // Matt black anodised aluminium: a slow mottle, a finer grain and
         // per-pixel sensor noise.
         const auto v = 0.083f
-                     + 0.0045f * smoothNoise (fx, fy, 46.0f, 0x1001u)
-                     + 0.0030f * smoothNoise (fx, fy, 6.0f, 0x1002u)
-                     + 0.0060f * pixelNoise (x, y, 0x1003u)
-                     // the soft reflection of the room's light in the matt finish
-                     + 0.016f * std::exp (-sq ((fx - 1050.0f) / 700.0f) - sq ((fy - 110.0f) / 170.0f));
+                       + 0.0045f * smoothNoise (fx, fy, 46.0f, 0x1001u)
+                       + 0.0030f * smoothNoise (fx, fy, 6.0f, 0x1002u)
+                       + 0.0060f * pixelNoise (x, y, 0x1003u)
+                       // the soft reflection of the room's light in the matt finish
+                       + 0.016f * std::exp (-sq ((fx - 1050.0f) / 700.0f) - sq ((fy - 110.0f) / 170.0f));
         // The ears are bent steel brackets with a horizontally brushed finish.
         const auto onEar = fx < earSeamLeft || fx > earSeamRight + 2.0f;
         const auto brushed = onEar ? 0.012f * smoothNoise (fx * 0.02f, fy, 1.0f, 0x1004u) + 0.006f : 0.0f;
@@ -229,8 +227,7 @@ void paintLogo (juce::Image& img, const Fonts& fonts)
     }
     // Enamel grain.
     const auto bounds = shape.getBounds().getSmallestIntegerContainer();
-    shadePixels (img, bounds, [&] (int x, int y, juce::Colour c)
-    {
+    shadePixels (img, bounds, [&] (int x, int y, juce::Colour c) {
         if (! shape.contains (static_cast<float> (x) + 0.5f, static_cast<float> (y) + 0.5f))
             return c;
         const auto n = 0.012f * pixelNoise (x, y, 0x2201u) + 0.01f * smoothNoise (static_cast<float> (x), static_cast<float> (y), 9.0f, 0x2202u);
@@ -307,8 +304,7 @@ void paintKnob (juce::Image& img, const Fonts& fonts, const L::KnobDef& k, std::
     // Knurled dark skirt, then the brushed cap (the editor paints the turning cap over it).
     const auto area = juce::Rectangle<float> (x - r - 1.0f, y - r - 1.0f, 2.0f * r + 2.0f, 2.0f * r + 2.0f).getSmallestIntegerContainer();
     const auto capR = 0.8f * r;
-    shadePixels (img, area, [&] (int px, int py, juce::Colour c)
-    {
+    shadePixels (img, area, [&] (int px, int py, juce::Colour c) {
         auto cover = [&] (float rad, float dx, float dy) { return clamp01 (rad - std::sqrt (dx * dx + dy * dy) + 0.5f); };
         const auto dx = static_cast<float> (px) + 0.5f - x, dy = static_cast<float> (py) + 0.5f - y;
         const auto outer = cover (r, dx, dy);
@@ -386,8 +382,7 @@ void paintDisplay (juce::Image& img)
 
     const auto shape = roundedRect (glass, 7.0f);
     const auto area = glass.getSmallestIntegerContainer();
-    shadePixels (img, area, [&] (int x, int y, juce::Colour c)
-    {
+    shadePixels (img, area, [&] (int x, int y, juce::Colour c) {
         const auto fx = static_cast<float> (x) + 0.5f, fy = static_cast<float> (y) + 0.5f;
         if (! shape.contains (fx, fy))
             return c;
@@ -397,7 +392,7 @@ void paintDisplay (juce::Image& img)
         // A soft slanted reflection of a window runs across the left part.
         const auto slant = (fx - glass.getX() - 210.0f) + 0.9f * (fy - glass.getY());
         const auto level = 0.20f - 0.06f * v + 0.02f * std::exp (-((u - 0.3f) * (u - 0.3f)) * 8.0f)
-                         + 0.004f * pixelNoise (x, y, 0x3301u);
+                           + 0.004f * pixelNoise (x, y, 0x3301u);
         const auto sheen = 0.022f * std::exp (-sq (slant / 80.0f)) + 0.012f * std::exp (-sq ((slant - 170.0f) / 22.0f));
         return juce::Colour::fromFloatRGBA (level + sheen, 0.12f * level + 0.8f * sheen, 0.15f * level + 0.8f * sheen, 1.0f);
     });
@@ -439,8 +434,7 @@ void paintButton (juce::Image& img, float x)
         g.saveState();
         g.reduceClipRegion (outline);
         // Four bevels: the upper one faces the light, the lower one is in shade.
-        auto bevel = [&] (juce::Point<float> a, juce::Point<float> b, juce::Point<float> c, juce::Point<float> d, juce::ColourGradient grad)
-        {
+        auto bevel = [&] (juce::Point<float> a, juce::Point<float> b, juce::Point<float> c, juce::Point<float> d, juce::ColourGradient grad) {
             juce::Path p;
             p.startNewSubPath (a);
             p.lineTo (b);
@@ -467,8 +461,7 @@ void paintButton (juce::Image& img, float x)
         g.setGradientFill (flat);
         g.fillRoundedRectangle (top, 3.0f);
     }
-    shadePixels (img, top.getSmallestIntegerContainer(), [&] (int px, int py, juce::Colour c)
-    {
+    shadePixels (img, top.getSmallestIntegerContainer(), [&] (int px, int py, juce::Colour c) {
         if (! top.reduced (1.0f).contains (static_cast<float> (px) + 0.5f, static_cast<float> (py) + 0.5f))
             return c;
         // Moulded plastic with a fine spark-eroded grain.
@@ -490,10 +483,22 @@ void paintButton (juce::Image& img, float x)
 
 void paintButtonRow (juce::Image& img, const Fonts& fonts)
 {
-    struct ButtonLabel { const char* upper; const char* lower; };
+    struct ButtonLabel
+    {
+        const char* upper;
+        const char* lower;
+    };
     static constexpr ButtonLabel labels[10] = {
-        { "", "pot" },       { "", "program" },      { "", "predelay" },     { "", "decay time" },  { "decay filter", "low" },
-        { "decay filter", "high" }, { "store", "save" }, { "control", "recall" }, { "nudge", "down" }, { "nudge", "up" },
+        { "", "pot" },
+        { "", "program" },
+        { "", "predelay" },
+        { "", "decay time" },
+        { "decay filter", "low" },
+        { "decay filter", "high" },
+        { "store", "save" },
+        { "control", "recall" },
+        { "nudge", "down" },
+        { "nudge", "up" },
     };
     for (int n = 0; n < 10; ++n)
     {
@@ -529,8 +534,7 @@ void paintKey (juce::Image& img, const Fonts& fonts, const L::KeyDef& k, float a
     // The caps have yellowed a little, each by its own amount; the dished top
     // is shaded under its far rim and towards its sides.
     const auto outline = roundedRect (body, 5.0f);
-    shadePixels (img, body.getSmallestIntegerContainer(), [&] (int px, int py, juce::Colour c)
-    {
+    shadePixels (img, body.getSmallestIntegerContainer(), [&] (int px, int py, juce::Colour c) {
         const auto fx = static_cast<float> (px) + 0.5f, fy = static_cast<float> (py) + 0.5f;
         if (! outline.contains (fx, fy))
             return c;
@@ -640,8 +644,7 @@ void paintWear (juce::Image& img)
 void applyLighting (juce::Image& img)
 {
     const auto area = juce::Rectangle<float> (faceX, faceY, faceR - faceX, faceB - faceY).toNearestInt();
-    shadePixels (img, area, [] (int x, int y, juce::Colour c)
-    {
+    shadePixels (img, area, [] (int x, int y, juce::Colour c) {
         const auto u = (static_cast<float> (x) - 1150.0f) / 1500.0f;
         const auto v = (static_cast<float> (y) - faceY) / (faceB - faceY);
         const auto f = 0.80f + 0.27f * std::exp (-u * u) - 0.08f * v;
@@ -682,8 +685,7 @@ void paintReflection (juce::Image& img)
         blurPlane (soft[ch], w, depth, 12.0f);
     }
 
-    shadePixels (img, { 0, top, w, depth }, [&] (int x, int y, juce::Colour)
-    {
+    shadePixels (img, { 0, top, w, depth }, [&] (int x, int y, juce::Colour) {
         const auto d = y - top;
         const auto t = static_cast<float> (d) / static_cast<float> (depth);
         const auto i = static_cast<size_t> (d * w + x);

@@ -11,10 +11,10 @@ constexpr int width = 384, height = 480;
 
 // The nut and ring are at the same place in both pictures; only the lever moves.
 constexpr float cx = 201.5f, cy = 249.0f;
-constexpr float ringR = 103.0f;      // knurled ring behind the nut
-constexpr float hexR = 113.5f;       // nut, centre to corner (corners left and right)
-constexpr float bushingR = 50.0f;    // threaded bushing
-constexpr float boreR = 25.0f;       // the dark hole the lever comes out of
+constexpr float ringR = 103.0f;   // knurled ring behind the nut
+constexpr float hexR = 113.5f;    // nut, centre to corner (corners left and right)
+constexpr float bushingR = 50.0f; // threaded bushing
+constexpr float boreR = 25.0f;    // the dark hole the lever comes out of
 constexpr float ballR = 28.0f;
 constexpr float ballUpY = 138.0f, ballDownY = 379.0f;
 

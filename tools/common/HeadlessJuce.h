@@ -12,8 +12,8 @@ namespace orvatools
 /** Call before the JUCE GUI initialiser is created. */
 inline void keepJuceHeadless() noexcept
 {
-   #if defined(__linux__) || defined(__FreeBSD__)
+#if defined(__linux__) || defined(__FreeBSD__)
     setenv ("DISPLAY", ":65000", 1);
-   #endif
+#endif
 }
 } // namespace orvatools

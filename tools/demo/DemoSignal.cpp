@@ -129,8 +129,7 @@ int main (int argc, char** argv)
     work.clear();
     Voice v { rate };
 
-    auto emit = [&] (int length)
-    {
+    auto emit = [&] (int length) {
         if (! writer->writeFromAudioSampleBuffer (work, 0, length))
             return false;
         for (int c = 0; c < 2; ++c)

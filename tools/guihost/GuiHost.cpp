@@ -58,7 +58,7 @@ juce::String accessibilityCheck (OrvaEditor& editor, OrvaProcessor& proc)
     if (proc.currentProgram != 2)
         return "FAIL keys 3 and # did not load program 3";
     press (L::Kind::button, 3);
-    for (int key : { 2, 12, 5, 14 })   // 3 * 5 #
+    for (int key : { 2, 12, 5, 14 }) // 3 * 5 #
         press (L::Kind::key, key);
     if (std::abs (proc.param ("decay") - 3.5f) > 1.0e-4f)
         return "FAIL the typed decay is " + juce::String (proc.param ("decay"));

@@ -21,7 +21,7 @@
 namespace
 {
 constexpr float pictureScale = 0.6f;
-constexpr juce::uint32 pictureTime = 1040;   // the lit half of the blink
+constexpr juce::uint32 pictureTime = 1040; // the lit half of the blink
 constexpr const char* beginMarker = "<!-- controls:begin (written by tools/manual from the control table) -->";
 constexpr const char* endMarker = "<!-- controls:end -->";
 
@@ -94,7 +94,8 @@ juce::String controlsTable()
     for (int i = 0; i < L::numControls; ++i)
         s << "| " << (i + 1) << " | " << L::controls[i].name << " | "
           << juce::String (L::controls[i].does).replace ("|", "\\|") << " |\n";
-    s << "\n" << endMarker;
+    s << "\n"
+      << endMarker;
     return s;
 }
 

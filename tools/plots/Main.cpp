@@ -5,8 +5,8 @@
 //
 //   orva9-plots [--plugin <ORVA9.vst3>] [--out <folder>] [--rate <Hz>]
 
-#include "Measure.h"
 #include "HeadlessJuce.h"
+#include "Measure.h"
 #include "OrvaHost.h"
 #include "Plot.h"
 
@@ -26,7 +26,11 @@ juce::String decayMeaning (int program)
         case 5: return "modulation depth";
         case 6: return "echo feedback";
         case 15: return "delay feedback";
-        case 7: case 8: case 9: case 16: case 17: return "tap window";
+        case 7:
+        case 8:
+        case 9:
+        case 16:
+        case 17: return "tap window";
         case 10: return "freeze mode (0.0: rings out at 0.1 s)";
         default: return "decay time";
     }
@@ -52,10 +56,14 @@ int run (int argc, char** argv)
     {
         const juce::String a (argv[i]), v (argv[i + 1]);
         const auto path = juce::File::getCurrentWorkingDirectory().getChildFile (v);
-        if (a == "--plugin") bundle = path;
-        else if (a == "--out") out = path;
-        else if (a == "--rate") rate = v.getDoubleValue();
-        else return fail ("unknown option " + a);
+        if (a == "--plugin")
+            bundle = path;
+        else if (a == "--out")
+            out = path;
+        else if (a == "--rate")
+            rate = v.getDoubleValue();
+        else
+            return fail ("unknown option " + a);
     }
     if (argc % 2 == 0)
         return fail ("usage: orva9-plots [--plugin <ORVA9.vst3>] [--out <folder>] [--rate <Hz>]");

@@ -52,7 +52,10 @@ Decay analyse (const juce::AudioBuffer<float>& ir, double sampleRate)
         for (int i = a; i <= b; ++i)
         {
             const double x = i / sampleRate, y = d.edcDb[(size_t) i];
-            sx += x; sy += y; sxx += x * x; sxy += x * y;
+            sx += x;
+            sy += y;
+            sxx += x * x;
+            sxy += x * y;
         }
         const double slope = (count * sxy - sx * sy) / (count * sxx - sx * sx);
         if (! (slope < 0.0))

@@ -11,11 +11,11 @@ namespace orvaplots
 {
 struct Decay
 {
-    std::vector<float> edcDb;   // energy decay curve, dB re. total energy, per sample
-    double rt60 = 0.0;          // seconds; 0 when the curve does not fall far enough
-    juce::String method;        // "T30", "T20" or empty
-    double fitFrom = 0.0, fitTo = 0.0;   // seconds: the span of the line fit
-    double slope = 0.0, offset = 0.0;    // dB per second and dB at 0 s of the fit
+    std::vector<float> edcDb;          // energy decay curve, dB re. total energy, per sample
+    double rt60 = 0.0;                 // seconds; 0 when the curve does not fall far enough
+    juce::String method;               // "T30", "T20" or empty
+    double fitFrom = 0.0, fitTo = 0.0; // seconds: the span of the line fit
+    double slope = 0.0, offset = 0.0;  // dB per second and dB at 0 s of the fit
 };
 
 /** The Schroeder backward integral of the energy of both channels, in dB,

@@ -60,8 +60,7 @@ struct Panel
         juce::Graphics::ScopedSaveState save (g);
         g.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi,
                                                          area.getX() - 66, area.getCentreY()));
-        g.drawText (yLabel, juce::Rectangle<float> (area.getX() - 66 - area.getHeight() / 2, area.getCentreY() - 9,
-                                                    area.getHeight(), 18),
+        g.drawText (yLabel, juce::Rectangle<float> (area.getX() - 66 - area.getHeight() / 2, area.getCentreY() - 9, area.getHeight(), 18),
                     juce::Justification::centred);
     }
 };

@@ -11,13 +11,13 @@ namespace orvaplots
 {
 struct PlotData
 {
-    juce::String title;          // "03 HALL C1"
-    juce::String subtitle;       // nominal and measured decay
+    juce::String title;    // "03 HALL C1"
+    juce::String subtitle; // nominal and measured decay
     const juce::AudioBuffer<float>* ir = nullptr;
     double sampleRate = 48000.0;
     const Decay* decay = nullptr;
-    double nominalRt60 = 0.0;    // > 0: drawn as the -60 dB point it promises
-    double seconds = 1.0;        // time axis span
+    double nominalRt60 = 0.0; // > 0: drawn as the -60 dB point it promises
+    double seconds = 1.0;     // time axis span
 };
 
 juce::Image drawPlot (const PlotData& data);

@@ -98,8 +98,7 @@ bool parse (int argc, char** argv, Options& o, juce::String& error)
     for (int i = 1; i < argc; ++i)
     {
         const juce::String a (juce::CharPointer_UTF8 (argv[i]));
-        auto value = [&] (juce::String& out)
-        {
+        auto value = [&] (juce::String& out) {
             if (i + 1 >= argc)
             {
                 error = "option " + a + " needs a value";
@@ -110,10 +109,23 @@ bool parse (int argc, char** argv, Options& o, juce::String& error)
         };
         juce::String v;
 
-        if (a == "--program") { if (! value (o.program)) return false; }
-        else if (a == "--set") { if (! value (v)) return false; o.sets.add (v); }
-        else if (a == "--tail") { if (! value (o.tail)) return false; }
-        else if (a == "--plugin") { if (! value (o.plugin)) return false; }
+        if (a == "--program")
+        {
+            if (! value (o.program)) return false;
+        }
+        else if (a == "--set")
+        {
+            if (! value (v)) return false;
+            o.sets.add (v);
+        }
+        else if (a == "--tail")
+        {
+            if (! value (o.tail)) return false;
+        }
+        else if (a == "--plugin")
+        {
+            if (! value (o.plugin)) return false;
+        }
         else if (a == "--bits" || a == "--block")
         {
             if (! value (v))
@@ -125,10 +137,14 @@ bool parse (int argc, char** argv, Options& o, juce::String& error)
             }
             (a == "--bits" ? o.bits : o.block) = v.getIntValue();
         }
-        else if (a == "--list-programs") o.listPrograms = true;
-        else if (a == "--list-params") o.listParams = true;
-        else if (a == "--quiet") o.quiet = true;
-        else if (a == "--no-progress") o.progress = false;
+        else if (a == "--list-programs")
+            o.listPrograms = true;
+        else if (a == "--list-params")
+            o.listParams = true;
+        else if (a == "--quiet")
+            o.quiet = true;
+        else if (a == "--no-progress")
+            o.progress = false;
         else if (a.startsWith ("-") && a.length() > 1)
         {
             error = "unknown option " + a;

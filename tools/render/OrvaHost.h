@@ -15,11 +15,11 @@ namespace orvarender
 /** One of the plug-in's parameters as the host sees it. */
 struct HostedParam
 {
-    juce::String id;       // short ID, e.g. "decay"
-    juce::String name;     // host name, e.g. "Decay Time"
-    juce::String unit;     // "ms", "s", "%" or empty
+    juce::String id;   // short ID, e.g. "decay"
+    juce::String name; // host name, e.g. "Decay Time"
+    juce::String unit; // "ms", "s", "%" or empty
     juce::String minText, maxText, defaultText;
-    bool numeric = true;   // false for the choices and the switch
+    bool numeric = true; // false for the choices and the switch
     juce::AudioProcessorParameter* param = nullptr;
 };
 

@@ -61,7 +61,12 @@ juce::StringArray panelWarnings (OrvaHost& host, const juce::StringArray& namedI
                                               + " (" + juce::String (row.maxPredelay) + " ms); the unit runs it at "
                                               + juce::String (row.maxPredelay) + " ms");
 
-    struct Unused { const char* id; bool used; const char* why; };
+    struct Unused
+    {
+        const char* id;
+        bool used;
+        const char* why;
+    };
     const Unused unused[] = {
         { "low", row.hasLow, "has no low decay filter" },
         { "high", row.hasHigh, "has no high decay filter" },

@@ -42,7 +42,7 @@ std::unique_ptr<juce::AudioFormatReader> AudioFiles::open (const juce::File& fil
     else
     {
         error = "cannot read " + file.getFullPathName() + ": not a WAV (8, 16, 24 or 32-bit integer, 32 or 64-bit float), "
-                "AIFF, FLAC or Ogg Vorbis file";
+                                                          "AIFF, FLAC or Ogg Vorbis file";
         return {};
     }
 
@@ -83,7 +83,7 @@ juce::int64 AudioFiles::framesInFile (const juce::File& file, const juce::AudioF
 }
 
 std::unique_ptr<juce::AudioFormatWriter> AudioFiles::create (const juce::File& file, double sampleRate, int bits,
-                                                            juce::String& error)
+                                                             juce::String& error)
 {
     if (file.isDirectory())
     {

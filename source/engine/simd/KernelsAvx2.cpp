@@ -4,10 +4,10 @@
 // for the AVX2 lane type alone) is compiled for AVX2, so no function that
 // a baseline processor may run is ever built with AVX2 instructions.
 
-#include "engine/Kernels.h"
 #include "engine/BiquadSteps.h"
 #include "engine/DelayLine.h"
 #include "engine/Filters.h"
+#include "engine/Kernels.h"
 #include "engine/Runs.h"
 #include "engine/SoftClip.h"
 
@@ -18,10 +18,10 @@
 
 #if ORVA_HAS_AVX2
  #if defined(__clang__)
-  #pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
+  #pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
  #else
   #pragma GCC push_options
-  #pragma GCC target ("avx2")
+  #pragma GCC target("avx2")
  #endif
 
  #include "engine/kernels/Diffusers.h"

@@ -10,13 +10,13 @@
 
 namespace orva::kernels
 {
-#define ORVA_KERNELS_FOR(L) \
-    template void reflections<L> (const float* const*, const TapWeights*, float*, float*, int) noexcept; \
-    template void multiTapSum<L> (const float*, int, int, int, int, const int*, const int*, const float*, const float*, float, float*, float*, \
-                                  int) noexcept; \
-    template bool limit<L> (const float*, float*, int) noexcept; \
-    template void voiceReads<L> (const float*, int, int, const float*, float*, int) noexcept; \
-    template void diffuse<L> (std::array<mx::DelayLine, 2>&, std::array<Chain, 2>&, const int*, float, const int*, float (*)[256], int) noexcept;
+#define ORVA_KERNELS_FOR(L)                                                                                                                 \
+ template void reflections<L> (const float* const*, const TapWeights*, float*, float*, int) noexcept;                                       \
+ template void multiTapSum<L> (const float*, int, int, int, int, const int*, const int*, const float*, const float*, float, float*, float*, \
+                               int) noexcept;                                                                                               \
+ template bool limit<L> (const float*, float*, int) noexcept;                                                                               \
+ template void voiceReads<L> (const float*, int, int, const float*, float*, int) noexcept;                                                  \
+ template void diffuse<L> (std::array<mx::DelayLine, 2>&, std::array<Chain, 2>&, const int*, float, const int*, float (*)[256], int) noexcept;
 
 ORVA_KERNELS_FOR (simd::Baseline)
 } // namespace orva::kernels
