@@ -19,9 +19,15 @@ string(REPLACE "\n" ";" lines "${symbols}")
 set(count 0)
 foreach(line IN LISTS lines)
     if(line MATCHES "^[0-9a-f]+ [TtWw] (.*)$") # code, not data
+        set(name "${CMAKE_MATCH_1}")
+        # The object's own constructor and destructor that a sanitizer build
+        # adds (_sub_I_…, _sub_D_…) are local to it and are not kernels.
+        if(name MATCHES "^_sub_[ID]_[0-9_]+$")
+            continue()
+        endif()
         math(EXPR count "${count} + 1")
-        if(NOT CMAKE_MATCH_1 MATCHES "Avx2")
-            message(FATAL_ERROR "the AVX2 kernels' object defines a function that is not an AVX2 kernel: ${CMAKE_MATCH_1}")
+        if(NOT name MATCHES "Avx2")
+            message(FATAL_ERROR "the AVX2 kernels' object defines a function that is not an AVX2 kernel: ${name}")
         endif()
     endif()
 endforeach()
