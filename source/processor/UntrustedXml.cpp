@@ -164,6 +164,24 @@ bool isSafeToParse (const std::string& s)
 
     return true;
 }
+
+/** Whether an element, here or below, has an attribute named "base64:…".
+    The framework's tree reader takes such an attribute for binary data and
+    sizes its buffer from the number the value starts with, unchecked: a
+    negative or huge number throws out of the reader or takes gigabytes. Our
+    documents hold no binary values. The depth is bounded by kMaxTags. */
+bool hasBinaryAttribute (const juce::XmlElement& element)
+{
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        if (element.getAttributeName (i).startsWith ("base64:"))
+            return true;
+
+    for (const auto* child : element.getChildIterator())
+        if (hasBinaryAttribute (*child))
+            return true;
+
+    return false;
+}
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parseXml (const void* data, size_t size)
@@ -176,7 +194,11 @@ std::unique_ptr<juce::XmlElement> parseXml (const void* data, size_t size)
     if (text.empty() || text.size() > kMaxDocumentBytes || ! isSafeToParse (text))
         return {};
 
-    return juce::parseXML (juce::String (juce::CharPointer_UTF8 (text.c_str())));
+    auto xml = juce::parseXML (juce::String (juce::CharPointer_UTF8 (text.c_str())));
+    if (xml != nullptr && hasBinaryAttribute (*xml))
+        return {};
+
+    return xml;
 }
 
 void removeDuplicateProperties (juce::ValueTree& tree)

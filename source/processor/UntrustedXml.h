@@ -29,8 +29,10 @@ inline constexpr size_t kMaxDocumentBytes = 1 << 20;
     ends at the first 0 byte; a leading byte-order mark is skipped) and parses
     the result as a whole XML document. Returns null for anything that is not
     a document, is longer than kMaxDocumentBytes, holds more than kMaxTags
-    tags, has a processing instruction inside its root element, or uses an
-    entity other than the five predefined ones and character references. */
+    tags, has a processing instruction inside its root element, uses an
+    entity other than the five predefined ones and character references, or
+    has an attribute named "base64:…" (which the framework's tree reader
+    would decode as binary data of a size the text gives). */
 std::unique_ptr<juce::XmlElement> parseXml (const void* data, size_t size);
 
 /** Where an element named one attribute twice, keeps only the first, in this

@@ -143,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P (Panel, StoresFileReading, ::testing::Values (
     FileCase { "empty file", "", {} },
     FileCase { "cut off inside an element", "<STORES><S i=\"1\" used=\"1\" pro", {} },
     FileCase { "deeply nested", "<STORES>" + std::string (100000, '<'), {} },
-    FileCase { "entity from a DTD", "<!DOCTYPE STORES [<!ENTITY e \"1\">]><STORES><S i=\"1\" used=\"&e;\"/></STORES>", {} }));
+    FileCase { "entity from a DTD", "<!DOCTYPE STORES [<!ENTITY e \"1\">]><STORES><S i=\"1\" used=\"&e;\"/></STORES>", {} },
+    FileCase { "binary attribute of absurd size", "<STORES><S i=\"1\" used=\"1\" base64:=\"-60.0\"/></STORES>", {} }));
 // clang-format on
 
 namespace

@@ -174,6 +174,12 @@ TEST (UntrustedXml, ParsesOrdinaryDocumentsAndRefusesDangerousOnes)
     EXPECT_EQ (parse ("<R a=\"" + std::string (kMaxDocumentBytes, 'x') + "\"/>"), nullptr);
     EXPECT_EQ (parseXml (nullptr, 10), nullptr);
 
+    // An attribute the tree reader would decode as binary data: its size comes
+    // from the text, so "-60" asks for nearly 2^64 bytes and throws.
+    EXPECT_EQ (parse ("<R><S i=\"1\" base64:=\"-60.0\"/></R>"), nullptr);
+    EXPECT_EQ (parse ("<R base64:pd=\"2000000000.AAAA\"/>"), nullptr);
+    EXPECT_NE (parse ("<R pd=\"base64:-60.0\" b=\"x\"/>"), nullptr); // only the name makes it binary
+
     // Broken UTF-8 becomes replacement characters; the text ends at a 0 byte.
     const std::string broken = "<R a=\"\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80\xE2\x82\"/>\0<junk";
     const auto b = parseXml (broken.data(), broken.size() + 6);
