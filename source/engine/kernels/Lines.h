@@ -66,8 +66,8 @@ ORVA_LANE_INLINE bool modulate (LineNetwork& ln, float* d, int count) noexcept
     using V = typename L::V;
     using I = typename L::I;
     const auto depth = L::splat (ln.depth);
-    V lineDelay[G], value[G], step[G];
-    I countdown[G], first[G], moved[G];
+    V lineDelay[groupsOf<L>], value[groupsOf<L>], step[groupsOf<L>];
+    I countdown[groupsOf<L>], first[groupsOf<L>], moved[groupsOf<L>];
     for (int g = 0; g < G; ++g)
     {
         lineDelay[g] = L::loadAligned (ln.c->lineDelay + g * W);
@@ -80,7 +80,7 @@ ORVA_LANE_INLINE bool modulate (LineNetwork& ln, float* d, int count) noexcept
 
     // Sample i's modulator steps and read delays; w gets the delays' whole
     // samples. The run is steady when every sample's match the first's.
-    const auto advance = [&] (int i, I (&w)[G]) {
+    const auto advance = [&] (int i, I (&w)[groupsOf<L>]) {
         bool ends = false;
         for (int g = 0; g < G; ++g)
         {
@@ -118,7 +118,7 @@ ORVA_LANE_INLINE bool modulate (LineNetwork& ln, float* d, int count) noexcept
     advance (0, first);
     for (int i = 1; i < count; ++i)
     {
-        I w[G];
+        I w[groupsOf<L>];
         advance (i, w);
         for (int g = 0; g < G; ++g)
             moved[g] = L::either (moved[g], L::differ (w[g], first[g]));
@@ -144,7 +144,7 @@ ORVA_LANE_INLINE void toLines (const float* rows, float* lines, int padded) noex
     for (int i = 0; i < padded; i += W)
         for (int g = 0; g < G; ++g)
         {
-            typename L::V r[W];
+            typename L::V r[L::width];
             for (int j = 0; j < W; ++j)
                 r[j] = L::loadAligned (rows + 8 * (i + j) + g * W);
             L::transpose (r);
@@ -161,7 +161,7 @@ ORVA_LANE_INLINE void toRows (const float* lines, float* rows, int padded) noexc
     for (int i = 0; i < padded; i += W)
         for (int g = 0; g < G; ++g)
         {
-            typename L::V r[W];
+            typename L::V r[L::width];
             for (int j = 0; j < W; ++j)
                 r[j] = L::loadAligned (lines + (g * W + j) * lineStride + i);
             L::transpose (r);
@@ -227,8 +227,8 @@ ORVA_LANE_INLINE void readEach (const LineNetwork& ln, int wp, int mask, const f
     for (int i = 0; i < count; ++i)
     {
         const auto at = (wp + i) & mask;
-        typename L::I w[G];
-        typename L::V t[G];
+        typename L::I w[groupsOf<L>];
+        typename L::V t[groupsOf<L>];
         bool near = false;
         for (int g = 0; g < G; ++g)
         {
@@ -337,7 +337,7 @@ ORVA_LANE_INLINE void mix (LineNetwork& ln, const float* reads, const float* u0,
         in[2 * i + 1] = u1[i] * feed;
     }
 
-    V damp[G], cross[G], dc[G], cc[G], gh[G], gl[G];
+    V damp[groupsOf<L>], cross[groupsOf<L>], dc[groupsOf<L>], cc[groupsOf<L>], gh[groupsOf<L>], gl[groupsOf<L>];
     for (int g = 0; g < G; ++g)
     {
         damp[g] = L::loadAligned (ln.dampState + g * W);
@@ -351,7 +351,7 @@ ORVA_LANE_INLINE void mix (LineNetwork& ln, const float* reads, const float* u0,
 
     for (int i = 0; i < count; ++i)
     {
-        V h[G];
+        V h[groupsOf<L>];
         for (int g = 0; g < G; ++g)
         {
             h[g] = lineFilter (L::loadAligned (reads + 8 * i + g * W), damp[g], cross[g], dc[g], cc[g], gh[g], gl[g]);
@@ -392,7 +392,7 @@ ORVA_LANE_INLINE void linesOf (const float* rows, int i, typename L::V (&r)[8]) 
     constexpr int W = L::width, G = groupsOf<L>;
     for (int g = 0; g < G; ++g)
     {
-        typename L::V q[W];
+        typename L::V q[L::width];
         for (int j = 0; j < W; ++j)
             q[j] = L::loadAligned (rows + 8 * (i + j) + g * W);
         L::transpose (q);
@@ -423,7 +423,7 @@ ORVA_LANE_INLINE void write (const LineNetwork& ln, int wp, int mask, const floa
         {
             for (size_t k = 0; k < 8; ++k)
             {
-                alignas (32) float v[W];
+                alignas (32) float v[L::width];
                 L::storeAligned (v, r[k]);
                 for (int j = 0; j < W; ++j)
                     ln.data[k][(at + j) & mask] = v[j];
