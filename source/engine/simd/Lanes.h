@@ -12,6 +12,7 @@
 // This header and the files beside it are the only places that name an
 // instruction set.
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -102,6 +103,34 @@ struct Scalar
         p1 = b[0][from[0] + 2];
         p0 = b[0][from[0] + 3];
     }
+
+    /** What the input converter and the meters use: the larger and the
+        smaller of two values (a where neither is larger: NaN in a gives b),
+        NaN as 0, the sign bit, the bits of a float and back, logical and
+        plain shifts of integer lanes, clamping, 1 where x >= b, each NaN or
+        infinity as 0. */
+    ORVA_LANE_INLINE static V max (V a, V b) noexcept { return a > b ? a : b; }
+    ORVA_LANE_INLINE static V min (V a, V b) noexcept { return a < b ? a : b; }
+    ORVA_LANE_INLINE static V zeroNaN (V x) noexcept { return std::isnan (x) ? 0.0f : x; }
+    ORVA_LANE_INLINE static V signOf (V x) noexcept { return std::bit_cast<float> (std::bit_cast<uint32_t> (x) & 0x80000000u); }
+    ORVA_LANE_INLINE static V withSign (V x, V sign) noexcept { return std::bit_cast<float> (std::bit_cast<uint32_t> (x) | std::bit_cast<uint32_t> (sign)); }
+    ORVA_LANE_INLINE static I bitsOf (V x) noexcept { return std::bit_cast<int> (x); }
+    ORVA_LANE_INLINE static V ofBits (I x) noexcept { return std::bit_cast<float> (x); }
+    ORVA_LANE_INLINE static V toFloats (I x) noexcept { return (float) x; }
+    ORVA_LANE_INLINE static I plusInts (I a, I b) noexcept { return a + b; }
+    template <int n>
+    ORVA_LANE_INLINE static I shiftRightInts (I x) noexcept
+    {
+        return (int) ((uint32_t) x >> n);
+    }
+    template <int n>
+    ORVA_LANE_INLINE static I shiftLeftInts (I x) noexcept
+    {
+        return (int) ((uint32_t) x << n);
+    }
+    ORVA_LANE_INLINE static I clampInts (I x, int lo, int hi) noexcept { return x < lo ? lo : (x > hi ? hi : x); }
+    ORVA_LANE_INLINE static V oneWhereAtLeast (V x, float b) noexcept { return x >= b ? 1.0f : 0.0f; }
+    ORVA_LANE_INLINE static V zeroNonFinite (V x) noexcept { return (std::bit_cast<uint32_t> (x) & 0x7f800000u) == 0x7f800000u ? 0.0f : x; }
 
     /** A block of width x width floats turned over: nothing to do for one. */
     ORVA_LANE_INLINE static void transpose (V (&)[1]) noexcept {}
@@ -219,6 +248,52 @@ struct Sse2
         p1 = V::of (q2);
         p2 = V::of (q1);
         p3 = V::of (q0);
+    }
+
+    ORVA_LANE_INLINE static V max (V a, V b) noexcept { return V::of (_mm_max_ps (a.m(), b.m())); }
+    ORVA_LANE_INLINE static V min (V a, V b) noexcept { return V::of (_mm_min_ps (a.m(), b.m())); }
+    ORVA_LANE_INLINE static V zeroNaN (V x) noexcept { return V::of (_mm_and_ps (x.m(), _mm_cmpord_ps (x.m(), x.m()))); }
+    ORVA_LANE_INLINE static V signOf (V x) noexcept { return V::of (_mm_and_ps (x.m(), _mm_set1_ps (-0.0f))); }
+    ORVA_LANE_INLINE static V withSign (V x, V sign) noexcept { return V::of (_mm_or_ps (x.m(), sign.m())); }
+    ORVA_LANE_INLINE static I bitsOf (V x) noexcept { return _mm_castps_si128 (x.m()); }
+    ORVA_LANE_INLINE static V ofBits (I x) noexcept { return V::of (_mm_castsi128_ps (x)); }
+    ORVA_LANE_INLINE static V toFloats (I x) noexcept { return V::of (_mm_cvtepi32_ps (x)); }
+    ORVA_LANE_INLINE static I plusInts (I a, I b) noexcept { return _mm_add_epi32 (a, b); }
+    template <int n>
+    ORVA_LANE_INLINE static I shiftRightInts (I x) noexcept
+    {
+        return _mm_srli_epi32 (x, n);
+    }
+    template <int n>
+    ORVA_LANE_INLINE static I shiftLeftInts (I x) noexcept
+    {
+        return _mm_slli_epi32 (x, n);
+    }
+    ORVA_LANE_INLINE static I clampInts (I x, int lo, int hi) noexcept
+    {
+        const auto low = _mm_set1_epi32 (lo), high = _mm_set1_epi32 (hi);
+        const auto small = _mm_cmpgt_epi32 (low, x);
+        x = _mm_or_si128 (_mm_andnot_si128 (small, x), _mm_and_si128 (small, low));
+        const auto big = _mm_cmpgt_epi32 (x, high);
+        return _mm_or_si128 (_mm_andnot_si128 (big, x), _mm_and_si128 (big, high));
+    }
+    ORVA_LANE_INLINE static V oneWhereAtLeast (V x, float b) noexcept { return V::of (_mm_and_ps (_mm_cmpge_ps (x.m(), _mm_set1_ps (b)), _mm_set1_ps (1.0f))); }
+    ORVA_LANE_INLINE static V zeroNonFinite (V x) noexcept
+    {
+        const auto exponent = _mm_set1_epi32 (0x7f800000);
+        const auto bits = _mm_castps_si128 (x.m());
+        return V::of (_mm_castsi128_ps (_mm_andnot_si128 (_mm_cmpeq_epi32 (_mm_and_si128 (bits, exponent), exponent), bits)));
+    }
+
+    /** The largest of the lanes, none of them negative. */
+    ORVA_LANE_INLINE static float largest (V x) noexcept
+    {
+        alignas (16) float lanes[4];
+        _mm_store_ps (lanes, x.m());
+        float m = 0.0f;
+        for (auto v : lanes)
+            m = v > m ? v : m;
+        return m;
     }
 
     /** One stage of a Walsh-Hadamard butterfly inside the vector: lanes
