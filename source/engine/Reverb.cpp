@@ -231,8 +231,9 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
     const bool wide = wideVectors;
 
     // Everything ahead of the lines depends only on the input, so it runs a
-    // chunk at a time, stage by stage; the lines then run sample by sample.
-    // Each stage does per sample exactly what it would do interleaved.
+    // chunk at a time, stage by stage; the lines then run in shorter runs,
+    // each run's reads first (kernels/Lines.h). Each stage does per sample
+    // exactly what it would do interleaved.
     OutputStage stage (*this);
     constexpr int chunk = 256;
     alignas (16) float u[2][chunk], el[chunk], er[chunk];
