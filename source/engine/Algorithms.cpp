@@ -5,7 +5,7 @@
 
 #include "engine/OrvaEngine.h"
 
-#include "engine/InputStage.h" // ORVA_HAS_SSE2, ORVA_HAS_AVX2
+#include "engine/InputStage.h"
 #include "engine/Kernels.h"
 #include "engine/Runs.h"
 #include "engine/SoftClip.h"

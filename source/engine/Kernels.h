@@ -38,6 +38,17 @@ template <typename L>
 void diffuse (std::array<mx::DelayLine, 2>& pre, std::array<std::array<mx::Allpass, 4>, 2>& diffusers, const int* wp0, float p, const int* shortest,
               float (*u)[256], int c) noexcept;
 
+/** kernels/Lines.h: the eight reverb lines over a run of at most lineRun
+    samples from write position wp, no longer than the nearest point any
+    read touches, so that the run's reads only see earlier writes; the
+    lines' inputs are u0 and u1 times feed, their output matrix is added to
+    el and er. The caller moves the write position on. */
+struct LineNetwork;
+inline constexpr int lineRun = 128;
+template <typename L>
+void lines (LineNetwork& net, bool modulated, int wp, int mask, const float* u0, const float* u1, float feed, float* el, float* er,
+            int count) noexcept;
+
 /** kernels/PairSteps.h, for the wide lane type where simd::widePairs. */
 template <typename L>
 void pairSteps (const PairTables& pair, mx::Biquad& fa, mx::Biquad& fb, const float* inL, const float* inR, float* outL, float* outR,

@@ -1,6 +1,6 @@
 #include "engine/OrvaEngine.h"
 
-#include "engine/InputStage.h" // ORVA_HAS_SSE2
+#include "engine/InputStage.h"
 #include "engine/Kernels.h"
 #include "engine/ProgramAlgorithms.h"
 #include "engine/SoftClip.h"

@@ -6,7 +6,6 @@
 
 #include "engine/DelayLine.h"
 #include "engine/Filters.h"
-#include "engine/InputStage.h" // ORVA_HAS_SSE2
 
 #include <algorithm>
 
@@ -110,17 +109,5 @@ ORVA_RUN_INLINE void allpassRun (mx::Allpass& ap, float* x, int count) noexcept
         m += len;
     }
 }
-
-#if ORVA_HAS_SSE2
-/** Four neighbouring samples of a line, oldest first: delays w+2 .. w-1. */
-inline __m128 fourBack (const float* b, int wp, int w, int mask) noexcept
-{
-    const auto base = (wp - (w + 2)) & mask;
-    if (base + 3 <= mask)
-        return _mm_loadu_ps (b + base);
-    return _mm_setr_ps (b[base], b[(base + 1) & mask], b[(base + 2) & mask], b[(base + 3) & mask]);
-}
-
-#endif
 
 } // namespace orva

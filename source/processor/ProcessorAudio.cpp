@@ -26,21 +26,6 @@ static_assert (engineTableAgrees(), "the engine's program table must match the p
 
 namespace
 {
-/** A NaN or an infinity from the host would pass the dry path into the
-    output, even at mix 100 % (it times a cosine that is not quite 0): on
-    the dry path such a sample counts as silence. A bit test on the exponent,
-    four samples at a time. */
-void silenceNonFinite (float* x, int n) noexcept
-{
-    int i = 0;
-#if ORVA_HAS_SSE2
-    for (; i + 4 <= n; i += 4)
-        _mm_storeu_ps (x + i, orva::finite4 (_mm_loadu_ps (x + i)));
-#endif
-    for (; i < n; ++i)
-        x[i] = orva::finiteOrZero (x[i]);
-}
-
 /** to = from * g. The host's buffer and the wet buffer never overlap; said
     so, the loop needs no overlap checks before it runs in vectors. */
 void scaleInto (const float* __restrict from, float* __restrict to, float g, int n) noexcept
@@ -206,9 +191,12 @@ void OrvaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
             scaleInto (dryL, wetL, g, n);
             scaleInto (dryR, wetR, g, n);
         }
-        silenceNonFinite (dryL, n);
+        // A NaN or an infinity from the host would pass the dry path into
+        // the output, even at mix 100 % (it times a cosine that is not
+        // quite 0): on the dry path such a sample counts as silence.
+        orva::silenceNonFinite (dryL, n);
         if (numChannels > 1)
-            silenceNonFinite (dryR, n);
+            orva::silenceNonFinite (dryR, n);
 
         peak = orva::blockPeak (wetL, wetR, n);
         orva::convertBlock (wetL, n);

@@ -10,6 +10,7 @@
 #include "engine/Kernels.h"
 #include "engine/Runs.h"
 #include "engine/SoftClip.h"
+#include "engine/kernels/LineNetwork.h"
 
 #include <algorithm>
 #include <array>
@@ -26,6 +27,7 @@
 
  #include "engine/kernels/Diffusers.h"
  #include "engine/kernels/Limiter.h"
+ #include "engine/kernels/Lines.h"
  #include "engine/kernels/MultiTap.h"
  #include "engine/kernels/PairSteps.h"
  #include "engine/kernels/Reflections.h"
@@ -42,6 +44,7 @@ template void pairSteps<simd::Avx2> (const PairTables&, mx::Biquad&, mx::Biquad&
 template bool pairOutputSteps<simd::Avx2> (const PairTables&, mx::Biquad&, mx::Biquad&, float, const float*, const float*, float*, float*,
                                            int) noexcept;
 template void diffuse<simd::Avx2> (std::array<mx::DelayLine, 2>&, std::array<Chain, 2>&, const int*, float, const int*, float (*)[256], int) noexcept;
+template void lines<simd::Avx2> (LineNetwork&, bool, int, int, const float*, const float*, float, float*, float*, int) noexcept;
 } // namespace orva::kernels
 
  #if defined(__clang__)

@@ -12,6 +12,7 @@
 // This header and the files beside it are the only places that name an
 // instruction set.
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -71,6 +72,68 @@ struct Scalar
         *whole = (int) d;
         return d - (float) *whole;
     }
+
+    /** The whole-sample part (truncated toward zero), kept as an integer
+        lane, and the fraction left of d. */
+    using I = int;
+    ORVA_LANE_INLINE static I wholeOf (V d) noexcept { return (int) d; }
+    ORVA_LANE_INLINE static V fraction (V d) noexcept { return d - (float) (int) d; }
+
+    /** Integer lanes: counters and whole-sample delays. differ() marks the
+        bits where a and b differ, either() those set in a or b. */
+    ORVA_LANE_INLINE static I zeroInts() noexcept { return 0; }
+    ORVA_LANE_INLINE static I loadInts (const int* p) noexcept { return *p; }
+    ORVA_LANE_INLINE static void storeInts (int* p, I x) noexcept { *p = x; }
+    ORVA_LANE_INLINE static I minusOne (I x) noexcept { return x - 1; }
+    ORVA_LANE_INLINE static bool anyBelow (I x, int b) noexcept { return x < b; }
+    ORVA_LANE_INLINE static I differ (I a, I b) noexcept { return a ^ b; }
+    ORVA_LANE_INLINE static I either (I a, I b) noexcept { return a | b; }
+    ORVA_LANE_INLINE static bool anyNonZero (I x) noexcept { return x != 0; }
+    ORVA_LANE_INLINE static I splatInts (int x) noexcept { return x; }
+    ORVA_LANE_INLINE static I minusInts (I a, I b) noexcept { return a - b; }
+    ORVA_LANE_INLINE static I andInts (I a, I b) noexcept { return a & b; }
+    ORVA_LANE_INLINE static bool anyAbove (I x, int b) noexcept { return x > b; }
+
+    /** fourPoints() where no lane's four points cross the end of its
+        buffer (from[k] + 3 within it). */
+    ORVA_LANE_INLINE static void fourPointsWhole (const float* const* b, const int* from, V& p0, V& p1, V& p2, V& p3) noexcept
+    {
+        p3 = b[0][from[0]];
+        p2 = b[0][from[0] + 1];
+        p1 = b[0][from[0] + 2];
+        p0 = b[0][from[0] + 3];
+    }
+
+    /** What the input converter and the meters use: the larger and the
+        smaller of two values (a where neither is larger: NaN in a gives b),
+        NaN as 0, the sign bit, the bits of a float and back, logical and
+        plain shifts of integer lanes, clamping, 1 where x >= b, each NaN or
+        infinity as 0. */
+    ORVA_LANE_INLINE static V max (V a, V b) noexcept { return a > b ? a : b; }
+    ORVA_LANE_INLINE static V min (V a, V b) noexcept { return a < b ? a : b; }
+    ORVA_LANE_INLINE static V zeroNaN (V x) noexcept { return std::isnan (x) ? 0.0f : x; }
+    ORVA_LANE_INLINE static V signOf (V x) noexcept { return std::bit_cast<float> (std::bit_cast<uint32_t> (x) & 0x80000000u); }
+    ORVA_LANE_INLINE static V withSign (V x, V sign) noexcept { return std::bit_cast<float> (std::bit_cast<uint32_t> (x) | std::bit_cast<uint32_t> (sign)); }
+    ORVA_LANE_INLINE static I bitsOf (V x) noexcept { return std::bit_cast<int> (x); }
+    ORVA_LANE_INLINE static V ofBits (I x) noexcept { return std::bit_cast<float> (x); }
+    ORVA_LANE_INLINE static V toFloats (I x) noexcept { return (float) x; }
+    ORVA_LANE_INLINE static I plusInts (I a, I b) noexcept { return a + b; }
+    template <int n>
+    ORVA_LANE_INLINE static I shiftRightInts (I x) noexcept
+    {
+        return (int) ((uint32_t) x >> n);
+    }
+    template <int n>
+    ORVA_LANE_INLINE static I shiftLeftInts (I x) noexcept
+    {
+        return (int) ((uint32_t) x << n);
+    }
+    ORVA_LANE_INLINE static I clampInts (I x, int lo, int hi) noexcept { return x < lo ? lo : (x > hi ? hi : x); }
+    ORVA_LANE_INLINE static V oneWhereAtLeast (V x, float b) noexcept { return x >= b ? 1.0f : 0.0f; }
+    ORVA_LANE_INLINE static V zeroNonFinite (V x) noexcept { return (std::bit_cast<uint32_t> (x) & 0x7f800000u) == 0x7f800000u ? 0.0f : x; }
+
+    /** A block of width x width floats turned over: nothing to do for one. */
+    ORVA_LANE_INLINE static void transpose (V (&)[1]) noexcept {}
 
     /** The lane type of the samples left over after whole groups. */
     using One = Scalar;
@@ -160,6 +223,108 @@ struct Sse2
         return d - V::of (_mm_cvtepi32_ps (w));
     }
 
+    using I = __m128i;
+    ORVA_LANE_INLINE static I wholeOf (V d) noexcept { return _mm_cvttps_epi32 (d.m()); }
+    ORVA_LANE_INLINE static V fraction (V d) noexcept { return d - V::of (_mm_cvtepi32_ps (_mm_cvttps_epi32 (d.m()))); }
+    ORVA_LANE_INLINE static I zeroInts() noexcept { return _mm_setzero_si128(); }
+    ORVA_LANE_INLINE static I loadInts (const int* p) noexcept { return _mm_loadu_si128 ((const __m128i*) p); }
+    ORVA_LANE_INLINE static void storeInts (int* p, I x) noexcept { _mm_storeu_si128 ((__m128i*) p, x); }
+    ORVA_LANE_INLINE static I minusOne (I x) noexcept { return _mm_sub_epi32 (x, _mm_set1_epi32 (1)); }
+    ORVA_LANE_INLINE static bool anyBelow (I x, int b) noexcept { return _mm_movemask_ps (_mm_castsi128_ps (_mm_cmplt_epi32 (x, _mm_set1_epi32 (b)))) != 0; }
+    ORVA_LANE_INLINE static I differ (I a, I b) noexcept { return _mm_xor_si128 (a, b); }
+    ORVA_LANE_INLINE static I either (I a, I b) noexcept { return _mm_or_si128 (a, b); }
+    ORVA_LANE_INLINE static bool anyNonZero (I x) noexcept { return _mm_movemask_epi8 (_mm_cmpeq_epi32 (x, _mm_setzero_si128())) != 0xffff; }
+    ORVA_LANE_INLINE static I splatInts (int x) noexcept { return _mm_set1_epi32 (x); }
+    ORVA_LANE_INLINE static I minusInts (I a, I b) noexcept { return _mm_sub_epi32 (a, b); }
+    ORVA_LANE_INLINE static I andInts (I a, I b) noexcept { return _mm_and_si128 (a, b); }
+    ORVA_LANE_INLINE static bool anyAbove (I x, int b) noexcept { return _mm_movemask_ps (_mm_castsi128_ps (_mm_cmpgt_epi32 (x, _mm_set1_epi32 (b)))) != 0; }
+
+    ORVA_LANE_INLINE static void fourPointsWhole (const float* const* b, const int* from, V& p0, V& p1, V& p2, V& p3) noexcept
+    {
+        auto q0 = _mm_loadu_ps (b[0] + from[0]), q1 = _mm_loadu_ps (b[1] + from[1]);
+        auto q2 = _mm_loadu_ps (b[2] + from[2]), q3 = _mm_loadu_ps (b[3] + from[3]);
+        _MM_TRANSPOSE4_PS (q0, q1, q2, q3); // q0 = oldest ... q3 = newest
+        p0 = V::of (q3);
+        p1 = V::of (q2);
+        p2 = V::of (q1);
+        p3 = V::of (q0);
+    }
+
+    ORVA_LANE_INLINE static V max (V a, V b) noexcept { return V::of (_mm_max_ps (a.m(), b.m())); }
+    ORVA_LANE_INLINE static V min (V a, V b) noexcept { return V::of (_mm_min_ps (a.m(), b.m())); }
+    ORVA_LANE_INLINE static V zeroNaN (V x) noexcept { return V::of (_mm_and_ps (x.m(), _mm_cmpord_ps (x.m(), x.m()))); }
+    ORVA_LANE_INLINE static V signOf (V x) noexcept { return V::of (_mm_and_ps (x.m(), _mm_set1_ps (-0.0f))); }
+    ORVA_LANE_INLINE static V withSign (V x, V sign) noexcept { return V::of (_mm_or_ps (x.m(), sign.m())); }
+    ORVA_LANE_INLINE static I bitsOf (V x) noexcept { return _mm_castps_si128 (x.m()); }
+    ORVA_LANE_INLINE static V ofBits (I x) noexcept { return V::of (_mm_castsi128_ps (x)); }
+    ORVA_LANE_INLINE static V toFloats (I x) noexcept { return V::of (_mm_cvtepi32_ps (x)); }
+    ORVA_LANE_INLINE static I plusInts (I a, I b) noexcept { return _mm_add_epi32 (a, b); }
+    template <int n>
+    ORVA_LANE_INLINE static I shiftRightInts (I x) noexcept
+    {
+        return _mm_srli_epi32 (x, n);
+    }
+    template <int n>
+    ORVA_LANE_INLINE static I shiftLeftInts (I x) noexcept
+    {
+        return _mm_slli_epi32 (x, n);
+    }
+    ORVA_LANE_INLINE static I clampInts (I x, int lo, int hi) noexcept
+    {
+        const auto low = _mm_set1_epi32 (lo), high = _mm_set1_epi32 (hi);
+        const auto small = _mm_cmpgt_epi32 (low, x);
+        x = _mm_or_si128 (_mm_andnot_si128 (small, x), _mm_and_si128 (small, low));
+        const auto big = _mm_cmpgt_epi32 (x, high);
+        return _mm_or_si128 (_mm_andnot_si128 (big, x), _mm_and_si128 (big, high));
+    }
+    ORVA_LANE_INLINE static V oneWhereAtLeast (V x, float b) noexcept { return V::of (_mm_and_ps (_mm_cmpge_ps (x.m(), _mm_set1_ps (b)), _mm_set1_ps (1.0f))); }
+    ORVA_LANE_INLINE static V zeroNonFinite (V x) noexcept
+    {
+        const auto exponent = _mm_set1_epi32 (0x7f800000);
+        const auto bits = _mm_castps_si128 (x.m());
+        return V::of (_mm_castsi128_ps (_mm_andnot_si128 (_mm_cmpeq_epi32 (_mm_and_si128 (bits, exponent), exponent), bits)));
+    }
+
+    /** The largest of the lanes, none of them negative. */
+    ORVA_LANE_INLINE static float largest (V x) noexcept
+    {
+        alignas (16) float lanes[4];
+        _mm_store_ps (lanes, x.m());
+        float m = 0.0f;
+        for (auto v : lanes)
+            m = v > m ? v : m;
+        return m;
+    }
+
+    /** One stage of a Walsh-Hadamard butterfly inside the vector: lanes
+        whose index differs in bit m pair up, the lower lane gets their
+        sum, the upper one the lower minus the upper (added with its sign
+        flipped, which is the same to the bit). */
+    template <int m>
+    ORVA_LANE_INLINE static V butterfly (V x) noexcept
+    {
+        static_assert (m == 1 || m == 2);
+        const auto s = (int) 0x80000000;
+        if constexpr (m == 1)
+            return V::of (_mm_add_ps (_mm_xor_ps (x.m(), _mm_castsi128_ps (_mm_setr_epi32 (0, s, 0, s))), _mm_shuffle_ps (x.m(), x.m(), _MM_SHUFFLE (2, 3, 0, 1))));
+        else
+            return V::of (_mm_add_ps (_mm_xor_ps (x.m(), _mm_castsi128_ps (_mm_setr_epi32 (0, 0, s, s))), _mm_shuffle_ps (x.m(), x.m(), _MM_SHUFFLE (1, 0, 3, 2))));
+    }
+
+    /** two[0] in the even lanes, two[1] in the odd ones. */
+    ORVA_LANE_INLINE static V alternate (const float* two) noexcept { return V::of (_mm_setr_ps (two[0], two[1], two[0], two[1])); }
+
+    /** The rows of a 4 x 4 block become its columns. */
+    ORVA_LANE_INLINE static void transpose (V (&r)[4]) noexcept
+    {
+        auto r0 = r[0].m(), r1 = r[1].m(), r2 = r[2].m(), r3 = r[3].m();
+        _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+        r[0] = V::of (r0);
+        r[1] = V::of (r1);
+        r[2] = V::of (r2);
+        r[3] = V::of (r3);
+    }
+
     ORVA_LANE_INLINE static __m128 pointsFrom (const float* b, int base, int mask) noexcept
     {
         base &= mask;
@@ -236,14 +401,8 @@ struct Avx2
         register until one transpose sorts out all eight. */
     ORVA_AVX2 ORVA_LANE_INLINE static void fourPoints (const float* const* b, const int* from, int mask, V& p0, V& p1, V& p2, V& p3) noexcept
     {
-        const auto q0 = pairFrom (b, from, mask, 0), q1 = pairFrom (b, from, mask, 1);
-        const auto q2 = pairFrom (b, from, mask, 2), q3 = pairFrom (b, from, mask, 3);
-        const auto t0 = _mm256_unpacklo_ps (q0, q1), t1 = _mm256_unpacklo_ps (q2, q3);
-        const auto t2 = _mm256_unpackhi_ps (q0, q1), t3 = _mm256_unpackhi_ps (q2, q3);
-        p3 = V::of (_mm256_shuffle_ps (t0, t1, _MM_SHUFFLE (1, 0, 1, 0)));
-        p2 = V::of (_mm256_shuffle_ps (t0, t1, _MM_SHUFFLE (3, 2, 3, 2)));
-        p1 = V::of (_mm256_shuffle_ps (t2, t3, _MM_SHUFFLE (1, 0, 1, 0)));
-        p0 = V::of (_mm256_shuffle_ps (t2, t3, _MM_SHUFFLE (3, 2, 3, 2)));
+        transposePairs (V::of (pairFrom (b, from, mask, 0)), V::of (pairFrom (b, from, mask, 1)), V::of (pairFrom (b, from, mask, 2)),
+                        V::of (pairFrom (b, from, mask, 3)), p0, p1, p2, p3);
     }
 
     /** Four floats from lo in the low half, four from hi in the high one. */
@@ -268,6 +427,87 @@ struct Avx2
         const auto w = _mm256_cvttps_epi32 (d.m());
         _mm256_storeu_si256 ((__m256i*) whole, w);
         return d - V::of (_mm256_cvtepi32_ps (w));
+    }
+
+    using I = __m256i;
+    ORVA_AVX2 ORVA_LANE_INLINE static I wholeOf (V d) noexcept { return _mm256_cvttps_epi32 (d.m()); }
+    ORVA_AVX2 ORVA_LANE_INLINE static V fraction (V d) noexcept { return d - V::of (_mm256_cvtepi32_ps (_mm256_cvttps_epi32 (d.m()))); }
+    ORVA_AVX2 ORVA_LANE_INLINE static I zeroInts() noexcept { return _mm256_setzero_si256(); }
+    ORVA_AVX2 ORVA_LANE_INLINE static I loadInts (const int* p) noexcept { return _mm256_loadu_si256 ((const __m256i*) p); }
+    ORVA_AVX2 ORVA_LANE_INLINE static void storeInts (int* p, I x) noexcept { _mm256_storeu_si256 ((__m256i*) p, x); }
+    ORVA_AVX2 ORVA_LANE_INLINE static I minusOne (I x) noexcept { return _mm256_sub_epi32 (x, _mm256_set1_epi32 (1)); }
+    ORVA_AVX2 ORVA_LANE_INLINE static bool anyBelow (I x, int b) noexcept
+    {
+        return _mm256_movemask_ps (_mm256_castsi256_ps (_mm256_cmpgt_epi32 (_mm256_set1_epi32 (b), x))) != 0;
+    }
+    ORVA_AVX2 ORVA_LANE_INLINE static I differ (I a, I b) noexcept { return _mm256_xor_si256 (a, b); }
+    ORVA_AVX2 ORVA_LANE_INLINE static I either (I a, I b) noexcept { return _mm256_or_si256 (a, b); }
+    ORVA_AVX2 ORVA_LANE_INLINE static bool anyNonZero (I x) noexcept { return _mm256_testz_si256 (x, x) == 0; }
+    ORVA_AVX2 ORVA_LANE_INLINE static I splatInts (int x) noexcept { return _mm256_set1_epi32 (x); }
+    ORVA_AVX2 ORVA_LANE_INLINE static I minusInts (I a, I b) noexcept { return _mm256_sub_epi32 (a, b); }
+    ORVA_AVX2 ORVA_LANE_INLINE static I andInts (I a, I b) noexcept { return _mm256_and_si256 (a, b); }
+    ORVA_AVX2 ORVA_LANE_INLINE static bool anyAbove (I x, int b) noexcept
+    {
+        return _mm256_movemask_ps (_mm256_castsi256_ps (_mm256_cmpgt_epi32 (x, _mm256_set1_epi32 (b)))) != 0;
+    }
+
+    ORVA_AVX2 ORVA_LANE_INLINE static void fourPointsWhole (const float* const* b, const int* from, V& p0, V& p1, V& p2, V& p3) noexcept
+    {
+        transposePairs (loadHalves (b[0] + from[0], b[4] + from[4]), loadHalves (b[1] + from[1], b[5] + from[5]),
+                        loadHalves (b[2] + from[2], b[6] + from[6]), loadHalves (b[3] + from[3], b[7] + from[7]), p0, p1, p2, p3);
+    }
+
+    /** Four points of lanes k (low half) and k + 4 (high half) in qk,
+        oldest first, sorted out into the newest (p0) to the oldest (p3). */
+    ORVA_AVX2 ORVA_LANE_INLINE static void transposePairs (V q0, V q1, V q2, V q3, V& p0, V& p1, V& p2, V& p3) noexcept
+    {
+        const auto t0 = _mm256_unpacklo_ps (q0.m(), q1.m()), t1 = _mm256_unpacklo_ps (q2.m(), q3.m());
+        const auto t2 = _mm256_unpackhi_ps (q0.m(), q1.m()), t3 = _mm256_unpackhi_ps (q2.m(), q3.m());
+        p3 = V::of (_mm256_shuffle_ps (t0, t1, _MM_SHUFFLE (1, 0, 1, 0)));
+        p2 = V::of (_mm256_shuffle_ps (t0, t1, _MM_SHUFFLE (3, 2, 3, 2)));
+        p1 = V::of (_mm256_shuffle_ps (t2, t3, _MM_SHUFFLE (1, 0, 1, 0)));
+        p0 = V::of (_mm256_shuffle_ps (t2, t3, _MM_SHUFFLE (3, 2, 3, 2)));
+    }
+
+    /** Sse2::butterfly() on eight lanes, and the stage across the halves. */
+    template <int m>
+    ORVA_AVX2 ORVA_LANE_INLINE static V butterfly (V x) noexcept
+    {
+        static_assert (m == 1 || m == 2 || m == 4);
+        const auto s = (int) 0x80000000;
+        const auto v = x.m();
+        if constexpr (m == 4)
+            return V::of (_mm256_add_ps (_mm256_xor_ps (v, _mm256_castsi256_ps (_mm256_setr_epi32 (0, 0, 0, 0, s, s, s, s))), _mm256_permute2f128_ps (v, v, 1)));
+        else if constexpr (m == 1)
+            return V::of (_mm256_add_ps (_mm256_xor_ps (v, _mm256_castsi256_ps (_mm256_setr_epi32 (0, s, 0, s, 0, s, 0, s))), _mm256_shuffle_ps (v, v, _MM_SHUFFLE (2, 3, 0, 1))));
+        else
+            return V::of (_mm256_add_ps (_mm256_xor_ps (v, _mm256_castsi256_ps (_mm256_setr_epi32 (0, 0, s, s, 0, 0, s, s))), _mm256_shuffle_ps (v, v, _MM_SHUFFLE (1, 0, 3, 2))));
+    }
+
+    ORVA_AVX2 ORVA_LANE_INLINE static V alternate (const float* two) noexcept { return V::of (_mm256_castpd_ps (_mm256_broadcast_sd ((const double*) two))); }
+
+    /** The rows of an 8 x 8 block become its columns. */
+    ORVA_AVX2 ORVA_LANE_INLINE static void transpose (V (&x)[8]) noexcept
+    {
+        __m256 r[8];
+        for (int j = 0; j < 8; ++j)
+            r[j] = x[j].m();
+        const auto t0 = _mm256_unpacklo_ps (r[0], r[1]), t1 = _mm256_unpackhi_ps (r[0], r[1]);
+        const auto t2 = _mm256_unpacklo_ps (r[2], r[3]), t3 = _mm256_unpackhi_ps (r[2], r[3]);
+        const auto t4 = _mm256_unpacklo_ps (r[4], r[5]), t5 = _mm256_unpackhi_ps (r[4], r[5]);
+        const auto t6 = _mm256_unpacklo_ps (r[6], r[7]), t7 = _mm256_unpackhi_ps (r[6], r[7]);
+        const auto s0 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (1, 0, 1, 0)), s1 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (3, 2, 3, 2));
+        const auto s2 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (1, 0, 1, 0)), s3 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (3, 2, 3, 2));
+        const auto s4 = _mm256_shuffle_ps (t4, t6, _MM_SHUFFLE (1, 0, 1, 0)), s5 = _mm256_shuffle_ps (t4, t6, _MM_SHUFFLE (3, 2, 3, 2));
+        const auto s6 = _mm256_shuffle_ps (t5, t7, _MM_SHUFFLE (1, 0, 1, 0)), s7 = _mm256_shuffle_ps (t5, t7, _MM_SHUFFLE (3, 2, 3, 2));
+        x[0] = V::of (_mm256_permute2f128_ps (s0, s4, 0x20));
+        x[1] = V::of (_mm256_permute2f128_ps (s1, s5, 0x20));
+        x[2] = V::of (_mm256_permute2f128_ps (s2, s6, 0x20));
+        x[3] = V::of (_mm256_permute2f128_ps (s3, s7, 0x20));
+        x[4] = V::of (_mm256_permute2f128_ps (s0, s4, 0x31));
+        x[5] = V::of (_mm256_permute2f128_ps (s1, s5, 0x31));
+        x[6] = V::of (_mm256_permute2f128_ps (s2, s6, 0x31));
+        x[7] = V::of (_mm256_permute2f128_ps (s3, s7, 0x31));
     }
 };
 #endif
