@@ -22,8 +22,7 @@ struct PanelState
 PanelState stateOf (const OrvaProcessor& p)
 {
     PanelState s;
-    for (auto* id : { "program", "predelay", "decay", "low", "high", "predelayB", "decayB", "lowB", "highB",
-                      "echoside", "in", "out", "mix", "power" })
+    for (auto* id : orva::kParamIds)
         s.params.push_back (p.param (id));
     s.currentProgram = p.currentProgram;
     s.selected = p.selected;
@@ -78,14 +77,7 @@ void setUp (OrvaProcessor& p, const Start& s)
         p.setParam ("power", 0.0f);
 }
 
-struct GestureCounter : juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begun; }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ended; }
-    int begun = 0, ended = 0;
-};
+using edtest::GestureCounter;
 } // namespace
 
 using AccessibilityTest = edtest::EditorTest;

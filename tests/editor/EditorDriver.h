@@ -12,6 +12,16 @@
 
 namespace edtest
 {
+/** Counts the parameter changes and change gestures the host would see. */
+struct GestureCounter : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begun; }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ended; }
+    int changes = 0, begun = 0, ended = 0;
+};
+
 inline juce::Point<float> toEditor (const OrvaEditor& editor, juce::Point<float> panel)
 {
     return (panel - juce::Point<float> (L::visible.x, L::visible.y)) * editor.currentScale();

@@ -4,16 +4,7 @@
 
 namespace
 {
-/** Counts the change gestures the host would see. */
-struct GestureCounter : juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begun; }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ended; }
-    int begun = 0, ended = 0;
-};
-
+using edtest::GestureCounter;
 using InputTest = edtest::EditorTest;
 using edtest::buttonCentre;
 using edtest::keyCentre;

@@ -9,22 +9,12 @@
 
 namespace
 {
-struct GestureCounter : juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begun; }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ended; }
-    int changes = 0, begun = 0, ended = 0;
-};
-
-const char* const kSoundIds[] = { "program", "predelay", "decay", "low", "high", "predelayB", "decayB", "lowB", "highB",
-                                  "echoside", "in", "out", "mix", "power" };
+using edtest::GestureCounter;
 
 std::vector<float> allParams (const OrvaProcessor& p)
 {
     std::vector<float> v;
-    for (auto* id : kSoundIds)
+    for (auto* id : orva::kParamIds)
         v.push_back (p.param (id));
     return v;
 }

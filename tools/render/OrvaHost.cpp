@@ -1,4 +1,5 @@
 #include "OrvaHost.h"
+#include "processor/ParameterIds.h"
 
 #include <cstdlib>
 
@@ -6,11 +7,10 @@ namespace orvarender
 {
 namespace
 {
-// The plug-in's parameter IDs. A VST3 host never sees them: the wrapper
-// publishes each parameter under a number derived from its ID, which is how
-// they are matched here.
-constexpr const char* kIds[] = { "program", "predelay", "decay", "low", "high", "predelayB", "decayB",
-                                 "lowB", "highB", "echoside", "in", "out", "mix", "power" };
+// A VST3 host never sees the plug-in's parameter IDs: the wrapper publishes
+// each parameter under a number derived from its ID, which is how they are
+// matched here.
+constexpr const auto& kIds = orva::kParamIds;
 
 juce::String vst3Id (const juce::String& id)
 {

@@ -135,39 +135,39 @@ ORVA_LANE_INLINE bool modulate (LineNetwork& ln, float* d, int count) noexcept
     return steady;
 }
 
-/** A row per sample (rows) to a row per line (lines), groups of width
-    samples at a time. */
-template <typename L>
-ORVA_LANE_INLINE void toLines (const float* rows, float* lines, int padded) noexcept
+/** Moves the scratch between a row per sample (rows) and a row per line
+    (lines), a square of width samples by width lines at a time: the same
+    transpose either way, only the source and the destination swap. */
+template <typename L, bool intoLines>
+ORVA_LANE_INLINE void reshape (const float* from, float* to, int padded) noexcept
 {
     constexpr int W = L::width, G = groupsOf<L>;
+    const auto rowAt = [] (int i, int j, int g) { return 8 * (i + j) + g * W; };
+    const auto lineAt = [] (int i, int j, int g) { return (g * W + j) * lineStride + i; };
     for (int i = 0; i < padded; i += W)
         for (int g = 0; g < G; ++g)
         {
             typename L::V r[L::width];
             for (int j = 0; j < W; ++j)
-                r[j] = L::loadAligned (rows + 8 * (i + j) + g * W);
+                r[j] = L::loadAligned (from + (intoLines ? rowAt (i, j, g) : lineAt (i, j, g)));
             L::transpose (r);
             for (int j = 0; j < W; ++j)
-                L::storeAligned (lines + (g * W + j) * lineStride + i, r[j]);
+                L::storeAligned (to + (intoLines ? lineAt (i, j, g) : rowAt (i, j, g)), r[j]);
         }
+}
+
+/** A row per sample (rows) to a row per line (lines). */
+template <typename L>
+ORVA_LANE_INLINE void toLines (const float* rows, float* lines, int padded) noexcept
+{
+    reshape<L, true> (rows, lines, padded);
 }
 
 /** toLines() the other way round. */
 template <typename L>
 ORVA_LANE_INLINE void toRows (const float* lines, float* rows, int padded) noexcept
 {
-    constexpr int W = L::width, G = groupsOf<L>;
-    for (int i = 0; i < padded; i += W)
-        for (int g = 0; g < G; ++g)
-        {
-            typename L::V r[L::width];
-            for (int j = 0; j < W; ++j)
-                r[j] = L::loadAligned (lines + (g * W + j) * lineStride + i);
-            L::transpose (r);
-            for (int j = 0; j < W; ++j)
-                L::storeAligned (rows + 8 * (i + j) + g * W, r[j]);
-        }
+    reshape<L, false> (lines, rows, padded);
 }
 
 /** Pass 2 where every line keeps its whole-sample delay: each line's reads
