@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The LV2 bundle's Turtle files against the installed LV2 specification, with
-# Debian's lv2_validate (lv2-dev, running sord_validate from sordi): no error
+# The LV2 bundle's Turtle files against the LV2 vocabularies installed on the
+# machine (the schemas lv2-dev ships), with Debian's lv2_validate (lv2-dev, running sord_validate from sordi): no error
 # at all. The project amends what JUCE's helper writes (cmake/Lv2Metadata.cmake),
 # so no error is left that it has to accept.
 set -euo pipefail
