@@ -46,12 +46,16 @@ echo "Depends: $depends"
 for lib in libc6 libstdc++6 libgcc-s1 libfreetype6 libfontconfig1 libasound2 libflac12 libvorbis0a; do
     grep -Eq "(^|, )${lib//+/\\+} \(>= [^)]+\)(,|$)" <<<"$depends" || bad "Depends lacks a versioned $lib"
 done
-dpkg-deb -I "$deb" | grep -Eq '^ +[0-9]+ bytes, +[0-9]+ lines +\*? *(postinst|postrm|preinst|prerm)' \
+# Each check reads a command's whole output from a variable: with pipefail, a
+# grep -q that stops at its first match can leave the writer killed by
+# SIGPIPE, and the pipeline's failure would then hide the match.
+info="$(dpkg-deb -I "$deb")"
+grep -Eq '^ +[0-9]+ bytes, +[0-9]+ lines +\*? *(postinst|postrm|preinst|prerm)' <<<"$info" \
     && bad "the package has maintainer scripts (nothing here needs one)"
 
 # ---- file list, owners and modes
 listing="$(dpkg-deb -c "$deb")"
-if awk '{ print $2 }' <<<"$listing" | grep -vqx 'root/root'; then bad "files not owned by root/root"; fi
+if grep -vqx 'root/root' <<<"$(awk '{ print $2 }' <<<"$listing")"; then bad "files not owned by root/root"; fi
 required=(
     usr/lib/vst3/ORVA9.vst3/Contents/x86_64-linux/ORVA9.so
     usr/lib/vst3/ORVA9.vst3/Contents/Resources/moduleinfo.json
@@ -103,8 +107,8 @@ while read -r mode d; do
 done < <(cd "$root" && find . -mindepth 1 -type d -printf '%m %P\n')
 for f in usr/bin/ORVA9 usr/bin/orva9-render usr/lib/vst3/ORVA9.vst3/Contents/x86_64-linux/ORVA9.so usr/lib/lv2/ORVA9.lv2/libORVA9.so; do
     [ -f "$root/$f" ] || continue
-    file -b "$root/$f" | grep -q ', stripped' || bad "/$f is not stripped: $(file -b "$root/$f")"
-    readelf -S "$root/$f" | grep -q '\.comment' && bad "/$f keeps its .comment section"
+    grep -q ', stripped' <<<"$(file -b "$root/$f")" || bad "/$f is not stripped: $(file -b "$root/$f")"
+    grep -q '\.comment' <<<"$(readelf -S "$root/$f")" && bad "/$f keeps its .comment section"
 done
 ok "file list, owners, modes, stripped binaries"
 

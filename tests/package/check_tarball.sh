@@ -44,7 +44,7 @@ while IFS= read -r doc; do
     [ -f "$pkg/$rel" ] || bad "missing $rel"
 done < <(find "$src/docs" -type f \( -name '*.md' -o -name '*.png' \))
 for f in bin/ORVA9 bin/orva9-render ORVA9.vst3/Contents/x86_64-linux/ORVA9.so ORVA9.lv2/libORVA9.so; do
-    [ -f "$pkg/$f" ] && { file -b "$pkg/$f" | grep -q ', stripped' || bad "$f is not stripped"; }
+    [ -f "$pkg/$f" ] && { grep -q ', stripped' <<<"$(file -b "$pkg/$f")" || bad "$f is not stripped"; }
 done
 ok "file list"
 
