@@ -17,7 +17,8 @@ VST3_VALIDATOR="$ROOT/third_party/vst3sdk-build/bin/Release/validator"
 
 ensure_setup() {
     if [ ! -f "$ROOT/third_party/.setup-done" ] || [ ! -f "$ROOT/third_party/juce/CMakeLists.txt" ] \
-        || [ ! -x "$VST3_VALIDATOR" ]; then
+        || [ ! -x "$VST3_VALIDATOR" ] \
+        || ! diff -rq "$ROOT/patches/juce" "$ROOT/third_party/juce/.orva9-patches" >/dev/null 2>&1; then
         "$ROOT/scripts/setup"
     fi
 }
