@@ -70,8 +70,9 @@ const char* const kUsage =
     "                     32 is 32-bit float, WAV only)\n"
     "  --block <n>        processing block size, 1 to 8192 (default 512); the\n"
     "                     output is the same for every block size\n"
-    "  --plugin <path>    the ORVA9.vst3 bundle (default: ~/.vst3/ORVA9.vst3 if\n"
-    "                     installed, else the one of this build)\n"
+    "  --plugin <path>    the ORVA9.vst3 bundle; by default the first one found of\n"
+    "%INSTALLED%"
+    "                     else the one of this build\n"
     "  --list-programs    print the 18 factory programs and exit\n"
     "  --list-params      print the parameters with ranges and defaults and exit\n"
     "  --no-progress      no progress bar (it is shown only on a terminal)\n"
@@ -79,6 +80,15 @@ const char* const kUsage =
     "\n"
     "Formats: WAV, AIFF, FLAC and Ogg Vorbis in and out (by file extension:\n"
     ".wav, .aif/.aiff, .flac, .ogg).\n";
+
+// The usage text with the folders the plug-in is looked for in, from the list the search uses.
+juce::String usageText()
+{
+    juce::String installed;
+    for (const auto* path : orvarender::OrvaHost::installedBundles)
+        installed << "                       " << path << "\n";
+    return juce::String (kUsage).replace ("%INSTALLED%", installed);
+}
 
 int fail (int code, const juce::String& message)
 {
@@ -245,7 +255,7 @@ int run (int argc, char** argv)
     juce::String error;
     if (argc == 2 && (juce::String (argv[1]) == "--help" || juce::String (argv[1]) == "-h"))
     {
-        std::cout << kUsage;
+        std::cout << usageText();
         return ok;
     }
     if (argc == 2 && juce::String (argv[1]) == "--version")

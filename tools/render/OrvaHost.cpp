@@ -117,17 +117,14 @@ std::unique_ptr<OrvaHost> OrvaHost::load (const juce::File& bundlePath, double s
 
 juce::File OrvaHost::defaultBundle (const juce::File& fallback)
 {
-    // The folders a Linux VST3 host searches, in its order: the user's own
-    // copy (scripts/build, the tarball) before the Debian package's.
-    const juce::File installed[] = {
-        juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3/ORVA9.vst3"),
-        juce::File ("/usr/lib/vst3/ORVA9.vst3"),
-        juce::File ("/usr/local/lib/vst3/ORVA9.vst3"),
-    };
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 
-    for (const auto& bundle : installed)
+    for (const juce::String path : installedBundles)
+    {
+        const auto bundle = path.startsWith ("~/") ? home.getChildFile (path.substring (2)) : juce::File (path);
         if (bundle.isDirectory())
             return bundle;
+    }
 
     return fallback;
 }

@@ -8,6 +8,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <memory>
 
 namespace orvarender
@@ -35,6 +36,13 @@ public:
     /** The bundle used when none is named: the installed ~/.vst3/ORVA9.vst3
         if there is one, else the fallback (the build's). */
     static juce::File defaultBundle (const juce::File& fallback);
+
+    /** The installed copies that defaultBundle() looks for, in the order a
+        Linux VST3 host searches: the user's own copy (scripts/build, the
+        tarball) before the Debian package's; "~" is the user's home folder. */
+    static constexpr std::array<const char*, 3> installedBundles { "~/.vst3/ORVA9.vst3",
+                                                                   "/usr/lib/vst3/ORVA9.vst3",
+                                                                   "/usr/local/lib/vst3/ORVA9.vst3" };
 
     ~OrvaHost();
 
