@@ -7,8 +7,9 @@ Ardour idles, then each bounce (silence, the input where the region lies,
 silence). The modulated programs sound different for every length of that
 silence, so each bounce is compared with a replay of the instance's whole
 life through orva9-render (same program, same settings): silence, the input
-at each bounce's place, silence. Where the input lies in a bounce is found
-from its first non-zero sample. How many periods Ardour ran the plug-in
+at each bounce's place, silence. Where the input lies in the bounces (the
+same place in each: the region does not move) is found from the first
+non-zero sample of the instance's first bounce, which starts in silence. How many periods Ardour ran the plug-in
 before a bounce is known from the engine's sample counter to within a period
 or two, and a loaded program takes over at the end of the block it was
 loaded in (a block is an engine period, in a bounce too): a program whose
@@ -64,7 +65,7 @@ class Replay:
 
     def render(self, tag, bounce, placements, length):
         """orva9-render's output for a life of `length` samples with the input at
-        `placements`, as a list per channel, indexed from the end of its pre-roll."""
+        `placements`, one sequence per channel, indexed from the end of its pre-roll."""
         frames = length - self.preroll
         life = [array.array("f", bytes(4 * frames)) for _ in range(2)]
         for at in placements:
@@ -86,52 +87,75 @@ class Replay:
         return out
 
 
-def compare(ardour, ref, start, preroll):
-    """Differences between a bounce that starts at life sample `start` and the replay."""
+def expected_part(ardour, ref, start, preroll):
+    """The replay's samples (its first is life sample `preroll`) for a bounce
+    that starts at life sample `start`."""
+    parts = []
+    for c in range(2):
+        n = len(ardour[c])
+        # Before the replay's first sample the plug-in ran silence.
+        skip = min(n, max(0, preroll - start))
+        parts.append(array.array("f", bytes(4 * skip)) + ref[c][start + skip - preroll:start + n - preroll])
+    return parts
+
+
+def differences(ardour, expected):
+    """count, first, largest, total"""
     count, first, largest, total = 0, None, 0.0, 0
     for c in range(2):
-        for i, v in enumerate(ardour[c]):
-            j = start + i - preroll
-            w = ref[c][j] if j >= 0 else 0.0
-            total += 1
-            if v != w:
+        n = len(ardour[c])
+        total += n
+        for i in range(n):
+            w = expected[c][i] if i < len(expected[c]) else float("nan")
+            if ardour[c][i] != w:
                 count += 1
                 first = i if first is None or i < first else first
-                largest = max(largest, abs(v - w))
+                largest = max(largest, abs(ardour[c][i] - w)) if w == w else float("inf")
     return count, first, largest, total
 
 
 def check_instance(replay, inst, period):
     lines, ok = [], True
     nz_input = first_nonzero(replay.source)
-    starts, placements, previous = [], [], None
+    starts, placements, previous, lead = [], [], None, None
     for k, b in enumerate(inst["bounces"]):
         tag = f"{b['format']} {inst['name']} {b['what']}"
         ardour = [wavfile.read(p)[1][0] for p in b["files"]]
-        nz = first_nonzero(ardour)
-        if nz is None:
-            lines.append(f"FAIL {tag}: Ardour's bounce is silent")
-            ok = False
-            break
-        lead = nz - nz_input  # silence in the bounce before the input
+        if lead is None:
+            nz = first_nonzero(ardour)
+            if nz is None:
+                lines.append(f"FAIL {tag}: Ardour's bounce is silent")
+                ok = False
+                break
+            lead = nz - nz_input  # silence in the bounce before the input
         if previous is None:
             # Whole periods since the instance started, up to the counter's bound.
-            base, gaps = 0, range(-2 * period, b["b1"] - inst["a0"] + 2 * period, period)
+            base, nominal = 0, b["b0"] - inst["a1"]
+            gaps = range(-2 * period, b["b1"] - inst["a0"] + 2 * period, period)
         else:
-            base = starts[-1] + previous["length"]
-            gaps = range(max(0, b["b0"] - previous["b1"] - period), b["b1"] - previous["b0"] + 2 * period, period)
-        best = None
+            base, nominal = starts[-1] + previous["length"], b["b0"] - previous["b1"]
+            gaps = range(max(0, nominal - period), b["b1"] - previous["b0"] + 2 * period, period)
+        # The counter's own reading first, then the others nearest to it.
+        gaps = sorted(gaps, key=lambda g: abs(g - nominal))
+        tried = []
         for gap in gaps:
             start = base + gap
             if start + lead < replay.preroll:
                 continue
             ref = replay.render(f"{b['format']}-{inst['name']}-{k + 1}", b, placements + [start + lead], start + b["length"])
-            result = compare(ardour, ref, start, replay.preroll)
-            if best is None or result[0] < best[1][0]:
-                best = (start, result)
-            if result[0] == 0:
+            expected = expected_part(ardour, ref, start, replay.preroll)
+            tried.append((start, expected))
+            if expected == ardour:
                 break
-        start, (count, first, largest, total) = best
+        else:
+            if not tried:
+                lines.append(f"FAIL {tag}: the input lies {lead} samples into the bounce, too early for orva9-render's pre-roll")
+                ok = False
+                break
+            # None equal: the closest start, for the report.
+            tried = [min(tried, key=lambda t: differences(ardour, t[1])[0])]
+        start, expected = tried[-1]
+        count, first, largest, total = differences(ardour, expected)
         starts.append(start)
         placements.append(start + lead)
         previous = b
@@ -142,7 +166,7 @@ def check_instance(replay, inst, period):
             ok = False
             lines.append(f"FAIL {tag}: differs from orva9-render in {count} of {total} samples, "
                          f"from {1000.0 * (first - lead) / replay.rate:.1f} ms after the input on, by up to {largest:.6g} "
-                         f"(closest of {len(gaps)} starts tried: {silence})")
+                         f"(the closest of {len(gaps)} starts tried: {silence})")
     return ok, lines
 
 

@@ -29,4 +29,5 @@ endfunction()
 
 foreach(format vst3 lv2)
     orva_add_ardour_case(render_${format} render.sh 300 ${format})
+    orva_add_ardour_case(presets_${format} presets.sh 300 ${format})
 endforeach()

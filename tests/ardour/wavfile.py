@@ -8,7 +8,8 @@ import sys
 
 
 def read(path):
-    """Returns (rate, channels): one list of floats per channel."""
+    """Returns (rate, channels): one sequence of floats per channel (an
+    array of 32-bit floats for float files)."""
     with open(path, "rb") as f:
         data = f.read()
     if data[:4] != b"RIFF" or data[8:12] != b"WAVE":
@@ -48,7 +49,7 @@ def read(path):
         raise ValueError(f"{path}: unsupported sample format (tag {tag}, {bits} bits)")
     if sys.byteorder != "little" and isinstance(values, array.array):
         values.byteswap()
-    return rate, [list(values[c::nch]) for c in range(nch)]
+    return rate, [values[c::nch] for c in range(nch)]
 
 
 def write(path, rate, channels):
