@@ -240,13 +240,13 @@ function M.insert (track, format)
 	return inst
 end
 
--- The ORVA9 a reopened session put on the track; it started while the
--- session loaded, so the counter bounds its start from 0.
+-- The ORVA9 a reopened session put on the track; it started as the
+-- session loaded, when the engine's counter started.
 function M.find (track, format)
 	local proc = track:nth_plugin (0)
 	assert (not proc:isnil (), track:name () .. ": the reopened session has no plug-in on the track")
 	local inst = wrap (track:name (), format, proc)
-	record ("instance", inst.name, 0, AudioEngine:processed_samples ())
+	record ("instance", inst.name, 0, 0)
 	return inst
 end
 
