@@ -179,34 +179,38 @@ private:
 
 //==============================================================================
 /** The host's IComponentHandler (with IComponentHandler2 and IUnitHandler, as
-    VST3PI offers them): records every call and hands it to the Plugin. */
+    VST3PI offers them): hands every call to the Plugin until the Plugin
+    detaches it as it goes away. A call from the plug-in's own thread that is
+    under way then is waited for, and keeps the handler alive until it returns. */
 class Plugin::Handler final : public Vst::IComponentHandler,
                               public Vst::IComponentHandler2,
                               public Vst::IUnitHandler
 {
 public:
-    explicit Handler (Plugin& p) : owner (p) {}
+    explicit Handler (Plugin& p) : owner (&p) {}
     virtual ~Handler() = default;
+
+    void detach()
+    {
+        const std::lock_guard<std::recursive_mutex> guard { lock };
+        owner = nullptr;
+    }
 
     tresult PLUGIN_API beginEdit (Vst::ParamID id) override
     {
-        owner.beginEdit (id);
-        return kResultOk;
+        return forward ([&] (Plugin& p) { p.beginEdit (id); });
     }
     tresult PLUGIN_API performEdit (Vst::ParamID id, Vst::ParamValue value) override
     {
-        owner.performEdit (id, value);
-        return kResultOk;
+        return forward ([&] (Plugin& p) { p.performEdit (id, value); });
     }
     tresult PLUGIN_API endEdit (Vst::ParamID id) override
     {
-        owner.endEdit (id);
-        return kResultOk;
+        return forward ([&] (Plugin& p) { p.endEdit (id); });
     }
     tresult PLUGIN_API restartComponent (int32 flags) override
     {
-        owner.restartComponent (flags);
-        return kResultOk;
+        return forward ([&] (Plugin& p) { p.restartComponent (flags); });
     }
 
     tresult PLUGIN_API setDirty (TBool) override { return kResultOk; }
@@ -236,8 +240,19 @@ public:
     }
 
 private:
+    template <typename F>
+    tresult forward (F&& call)
+    {
+        const IPtr<Handler> keepAlive (this);
+        const std::lock_guard<std::recursive_mutex> guard { lock };
+        if (owner != nullptr)
+            call (*owner);
+        return kResultOk;
+    }
+
     std::atomic<uint32> refCount { 1 };
-    Plugin& owner;
+    std::recursive_mutex lock; // recursive: the plug-in may call back from inside a call
+    Plugin* owner;
 };
 
 //==============================================================================
@@ -335,6 +350,9 @@ bool Plugin::setUp (const VST3::Hosting::Module& module)
     pendingInput.setMaxParameters (count);
     processInput.setMaxParameters (count);
     processOutput.setMaxParameters (count);
+    // From here on the plug-in's calls find the ports (before, as in Ardour,
+    // they find none).
+    portsReady.store (true);
 
     // VST3Plugin::find_presets: the factory programs of the program-change
     // parameter's unit.
@@ -425,6 +443,8 @@ Plugin::~Plugin()
             controller->setComponentHandler (nullptr);
         controller->terminate();
     }
+    if (handler != nullptr)
+        handler->detach();
     if (component != nullptr)
         component->terminate();
     controller = nullptr;
@@ -638,6 +658,8 @@ void Plugin::performEdit (ParamID id, ParamValue value)
 {
     const std::lock_guard<std::mutex> guard { lock };
     recorded.push_back ({ HostCall::Kind::performEdit, id, value, 0, std::this_thread::get_id() });
+    if (! portsReady.load())
+        return;
     const auto it = portIndex.find (id);
     if (it == portIndex.end())
         return; // the program-change parameter is no port: Ardour ignores its edits
@@ -670,6 +692,8 @@ void Plugin::updateShadowData()
     // VST3PI::update_shadow_data: every controller value that differs from
     // the shadow goes to the shadow and to the processor's next input changes.
     // Ardour compares its float shadow with the double it reads.
+    if (! portsReady.load())
+        return;
     std::vector<ParamValue> now (ports.size());
     for (size_t i = 0; i < ports.size(); ++i)
         now[i] = controller->getParamNormalized (ports[i].id);
@@ -715,20 +739,19 @@ void Plugin::processBlock()
         pendingInput.clearQueue();
     }
 
+    // VST3Plugin::connect_and_run's context, with the transport stopped (the
+    // engine runs the plug-in all the same).
     Vst::ProcessContext context {};
     context.state = Vst::ProcessContext::kContTimeValid | Vst::ProcessContext::kSystemTimeValid
                     | Vst::ProcessContext::kSmpteValid | Vst::ProcessContext::kProjectTimeMusicValid
                     | Vst::ProcessContext::kBarPositionValid | Vst::ProcessContext::kTempoValid
                     | Vst::ProcessContext::kTimeSigValid | Vst::ProcessContext::kClockValid;
-    if (rolling.load())
-        context.state |= Vst::ProcessContext::kPlaying;
     context.sampleRate = 48000.0;
-    context.projectTimeSamples = samplePosition;
-    context.continousTimeSamples = samplePosition;
+    context.projectTimeSamples = 0;
+    context.continousTimeSamples = engineSamples;
     context.tempo = 120.0;
     context.timeSigNumerator = 4;
     context.timeSigDenominator = 4;
-    context.projectTimeMusic = (double) samplePosition / 24000.0;
 
     float* ins[2] = { silenceL.data(), silenceR.data() };
     float* outs[2] = { outL.data(), outR.data() };
@@ -751,8 +774,7 @@ void Plugin::processBlock()
     data.processContext = &context;
 
     processor->process (data);
-    if (rolling.load())
-        samplePosition += 256;
+    engineSamples += 256;
 
     // Output parameter changes: the most recent point of each, into the
     // shadow, marked for the controller.

@@ -206,9 +206,6 @@ public:
     /** The plug-in's calls into the host so far. */
     std::vector<HostCall> calls() const;
 
-    /** Whether process() reports the transport rolling. */
-    void setRolling (bool shouldRoll) { rolling.store (shouldRoll); }
-
 private:
     Plugin() = default;
     class Handler;
@@ -240,11 +237,13 @@ private:
     Steinberg::IPtr<Proxy> componentProxy, controllerProxy;
     bool active = false, handlerSet = false;
 
+    // Written on the UI thread while the instance is set up, before portsReady.
     std::vector<Port> ports;
     std::map<ParamID, int> portIndex;
     ParamID programChange = Steinberg::Vst::kNoParamId;
     int factoryPresets = 0;
     std::vector<std::string> presetNames;
+    std::atomic<bool> portsReady { false };
 
     // Shared between the threads, guarded by `lock`.
     mutable std::mutex lock;
@@ -257,8 +256,6 @@ private:
     // Audio thread only.
     Steinberg::Vst::ParameterChanges processInput, processOutput;
     std::vector<float> silenceL, silenceR, outL, outR;
-    int64_t samplePosition = 0;
-
-    std::atomic<bool> rolling { false };
+    int64_t engineSamples = 0;
 };
 } // namespace hostorder

@@ -22,6 +22,8 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <future>
@@ -62,8 +64,8 @@ public:
     }
 
     /** Runs f on the UI thread and returns its result. A call that takes
-        longer than kMaxWait fails the test (and is still waited for, since
-        it may refer to the caller's data). */
+        longer than kMaxWait ends the test process with a message (it cannot
+        be left behind: it refers to the caller's data). */
     template <typename F>
     auto call (F&& f) -> decltype (f())
     {
@@ -71,7 +73,7 @@ public:
     }
 
     /** As call(), but f runs right after the next periodic tick (a user's
-        action just after the GUI refreshed); the wait allows for the tick. */
+        action just after the GUI refreshed). */
     template <typename F>
     auto callAfterTick (F&& f) -> decltype (f())
     {
@@ -108,9 +110,11 @@ private:
             (afterTick ? tasksAfterTick : tasks).emplace_back ([&task] { task(); });
         }
         wake.notify_all();
-        const auto limit = kMaxWait + (afterTick ? interval : std::chrono::milliseconds (0));
-        if (result.wait_for (limit) != std::future_status::ready)
-            ADD_FAILURE() << "a call on the host's UI thread took longer than " << std::chrono::duration<double> (limit).count() << " s";
+        if (result.wait_for (kMaxWait) != std::future_status::ready)
+        {
+            std::fprintf (stderr, "a call on the host's UI thread took longer than %d s\n", (int) kMaxWait.count());
+            std::abort();
+        }
         return result.get();
     }
 
