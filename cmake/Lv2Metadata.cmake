@@ -47,9 +47,15 @@ amend(dsp dsp.ttl
 # (which hosts read as a relative file path).
 string(REPLACE "\t\tfoaf:mbox <> ;\n" "" dsp "${dsp}")
 
-# lv2:portProperty belongs to ports; the parameters travel over the atom
-# port, and their type and choices are given by rdfs:range and lv2:scalePoint.
-string(REGEX REPLACE "\n\tlv2:portProperty lv2:enumeration[^;\n]*;" "" dsp "${dsp}")
+# The parameters must be control ports, whose values hosts keep (Ardour 7
+# reads a property's value only from what it set itself). JUCE's own wrapper
+# offers them as properties; patches/juce/04-lv2-parameters-as-control-ports.patch
+# makes them ports.
+string(FIND "${dsp}" "patch:writable" has_properties)
+if(has_properties GREATER_EQUAL 0)
+    message(FATAL_ERROR "Lv2Metadata: dsp.ttl offers the parameters as properties; the JUCE tree lacks "
+                        "patches/juce/04-lv2-parameters-as-control-ports.patch (scripts/setup applies it)")
+endif()
 
 string(FIND "${dsp}" "doap:license" has_licence)
 string(FIND "${dsp}" "foaf:mbox <>" has_empty_mbox)

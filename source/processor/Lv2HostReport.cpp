@@ -1,13 +1,15 @@
 #include "processor/OrvaProcessor.h"
 
-// An LV2 host learns the values of the parameters (carried as properties
-// over the control atom port) only from the patch:Set messages that the
-// framework's LV2 wrapper writes after a block, and the wrapper writes one
-// only for a parameter whose listeners were told of a change. Left alone, a
-// host shows 0 for everything the plug-in has not changed since it started.
-// Telling the listeners of every current value makes the wrapper report all
-// fourteen with its next block. Other formats read the values themselves
-// (a VST3 host would take the same call for an edit), so they are left out.
+// An LV2 host keeps every parameter's value in a control port of its own and
+// learns of a value that the unit set itself (a program load, a recall, a
+// state restore) only when the LV2 editor writes it to the port. The LV2
+// wrapper has the editor write each parameter whose listeners were told of a
+// change that did not come through its port; telling them of every current
+// value makes it write all fourteen, so a host whose ports missed a change
+// made while the editor was closed (a session saved before the parameters
+// were ports restores none of them) holds the unit's values again once the
+// editor opens. Other formats read the values themselves (a VST3 host would
+// take the same call for an edit), so they are left out.
 void OrvaProcessor::reportValuesToLv2Host()
 {
     if (wrapperType != wrapperType_LV2)

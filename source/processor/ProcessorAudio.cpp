@@ -100,8 +100,8 @@ void OrvaProcessor::prepareToPlay (double rate, int maxBlock)
     fadeGain = 1.0f;
     switchPending = false;
 
-    // The LV2 wrapper prepares once, as it creates the instance: the host's
-    // first block reports the values the unit starts with.
+    // The LV2 wrapper prepares once, as it creates the instance: once the
+    // editor opens, it writes the values the unit starts with to the host's ports.
     reportValuesToLv2Host();
 }
 

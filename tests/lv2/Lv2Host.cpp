@@ -1,15 +1,12 @@
 #include "Lv2Host.h"
 
-#include <lv2/atom/forge.h>
-#include <lv2/atom/util.h>
+#include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
-#include <lv2/patch/patch.h>
 #include <lv2/state/state.h>
 
 #include <cmath>
 #include <cstring>
-#include <stdexcept>
 
 namespace orva::lv2test
 {
@@ -87,6 +84,16 @@ Lv2Instance::Lv2Instance (Lv2World& worldIn)
         return;
 
     connectPorts();
+
+    // Ardour's insertion: after the ports' lv2:default values, the plug-in's
+    // default state (its own description read as a state) is applied.
+    auto* defaults = lilv_state_new_from_world (host.world, &host.urids.mapFeature, lilv_plugin_get_uri (host.plugin));
+    if (defaults != nullptr)
+    {
+        lilv_state_restore (defaults, instance, setPortValue, this, 0, features.data());
+        lilv_state_free (defaults);
+    }
+
     lilv_instance_activate (instance);
 }
 
@@ -145,7 +152,6 @@ void Lv2Instance::connectPorts()
         }
         else if (lilv_port_is_a (host.plugin, port, atomPort.node))
         {
-            (isInput ? atomInPort : atomOutPort) = i;
             lilv_instance_connect_port (instance, i, isInput ? atomIn.data() : atomOut.data());
         }
         else if (lilv_port_is_a (host.plugin, port, controlPort.node))
@@ -159,40 +165,46 @@ void Lv2Instance::connectPorts()
     }
 }
 
-void Lv2Instance::setProperty (const std::string& propertyUri, float value)
+const LilvPort* Lv2Instance::inputControl (const std::string& symbol) const
 {
-    pending.emplace_back (propertyUri, value);
+    const Node controlPort (host.world, LV2_CORE__ControlPort), inputPort (host.world, LV2_CORE__InputPort);
+    auto* sym = lilv_new_string (host.world, symbol.c_str());
+    const auto* port = lilv_plugin_get_port_by_symbol (host.plugin, sym);
+    lilv_node_free (sym);
+
+    if (port == nullptr || ! lilv_port_is_a (host.plugin, port, controlPort.node)
+        || ! lilv_port_is_a (host.plugin, port, inputPort.node))
+        return nullptr;
+
+    return port;
 }
 
-std::map<std::string, float> Lv2Instance::run()
+bool Lv2Instance::hasPort (const std::string& symbol) const
+{
+    return inputControl (symbol) != nullptr;
+}
+
+float Lv2Instance::port (const std::string& symbol) const
+{
+    const auto* p = inputControl (symbol);
+    return p != nullptr ? controls[lilv_port_get_index (host.plugin, p)] : std::nanf ("");
+}
+
+void Lv2Instance::setPort (const std::string& symbol, float value)
+{
+    if (const auto* p = inputControl (symbol))
+        controls[lilv_port_get_index (host.plugin, p)] = value;
+}
+
+void Lv2Instance::run()
 {
     auto& u = host.urids;
-    const auto patchSet = u.map (LV2_PATCH__Set);
-    const auto patchProperty = u.map (LV2_PATCH__property);
-    const auto patchValue = u.map (LV2_PATCH__value);
-    const auto floatType = u.map (LV2_ATOM__Float);
-    const auto urid = u.map (LV2_ATOM__URID);
-    const auto objectType = u.map (LV2_ATOM__Object);
 
-    // The control input: the queued property changes.
-    LV2_Atom_Forge forge;
-    lv2_atom_forge_init (&forge, &u.mapFeature);
-    lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (atomIn.data()), kAtomBytes);
-    LV2_Atom_Forge_Frame sequence;
-    lv2_atom_forge_sequence_head (&forge, &sequence, 0);
-    for (const auto& [property, value] : pending)
-    {
-        lv2_atom_forge_frame_time (&forge, 0);
-        LV2_Atom_Forge_Frame object;
-        lv2_atom_forge_object (&forge, &object, 0, patchSet);
-        lv2_atom_forge_key (&forge, patchProperty);
-        lv2_atom_forge_urid (&forge, u.map (property.c_str()));
-        lv2_atom_forge_key (&forge, patchValue);
-        lv2_atom_forge_float (&forge, value);
-        lv2_atom_forge_pop (&forge, &object);
-    }
-    lv2_atom_forge_pop (&forge, &sequence);
-    pending.clear();
+    // The control input: an empty sequence.
+    auto* in = reinterpret_cast<LV2_Atom_Sequence*> (atomIn.data());
+    in->atom.size = sizeof (LV2_Atom_Sequence_Body);
+    in->atom.type = u.map (LV2_ATOM__Sequence);
+    in->body = {};
 
     // The control output: its whole capacity, as the LV2 rules for output sequences ask.
     auto* out = reinterpret_cast<LV2_Atom_Sequence*> (atomOut.data());
@@ -200,42 +212,13 @@ std::map<std::string, float> Lv2Instance::run()
     out->atom.type = u.map (LV2_ATOM__Chunk);
 
     lilv_instance_run (instance, kBlock);
-
-    std::map<std::string, float> reported;
-    if (out->atom.type != u.map (LV2_ATOM__Sequence))
-        return reported;
-
-    LV2_ATOM_SEQUENCE_FOREACH (out, event)
-    {
-        if (event->body.type != objectType)
-            continue;
-
-        const auto* object = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
-        if (object->body.otype != patchSet)
-            continue;
-
-        const LV2_Atom* property = nullptr;
-        const LV2_Atom* value = nullptr;
-        lv2_atom_object_get (object, patchProperty, &property, patchValue, &value, 0);
-
-        if (property != nullptr && property->type == urid && value != nullptr && value->type == floatType)
-            if (const auto* name = u.unmap (reinterpret_cast<const LV2_Atom_URID*> (property)->body))
-                reported[name] = reinterpret_cast<const LV2_Atom_Float*> (value)->body;
-    }
-
-    return reported;
 }
 
 const void* Lv2Instance::portValue (const char* symbol, void* self, uint32_t* size, uint32_t* type)
 {
     auto& me = *static_cast<Lv2Instance*> (self);
-    const Node controlPort (me.host.world, LV2_CORE__ControlPort), inputPort (me.host.world, LV2_CORE__InputPort);
-    auto* sym = lilv_new_string (me.host.world, symbol);
-    const auto* port = lilv_plugin_get_port_by_symbol (me.host.plugin, sym);
-    lilv_node_free (sym);
-
-    if (port == nullptr || ! lilv_port_is_a (me.host.plugin, port, controlPort.node)
-        || ! lilv_port_is_a (me.host.plugin, port, inputPort.node))
+    const auto* port = me.inputControl (symbol);
+    if (port == nullptr)
         return nullptr;
 
     *size = sizeof (float);
@@ -243,12 +226,11 @@ const void* Lv2Instance::portValue (const char* symbol, void* self, uint32_t* si
     return &me.controls[lilv_port_get_index (me.host.plugin, port)];
 }
 
+// Like Ardour's, a port value that is not a float is ignored.
 void Lv2Instance::setPortValue (const char* symbol, void* self, const void* value, uint32_t size, uint32_t type)
 {
     auto& me = *static_cast<Lv2Instance*> (self);
-    auto* sym = lilv_new_string (me.host.world, symbol);
-    const auto* port = lilv_plugin_get_port_by_symbol (me.host.plugin, sym);
-    lilv_node_free (sym);
+    const auto* port = me.inputControl (symbol);
 
     if (port != nullptr && size == sizeof (float) && type == me.host.urids.map (LV2_ATOM__Float))
         std::memcpy (&me.controls[lilv_port_get_index (me.host.plugin, port)], value, sizeof (float));
@@ -271,9 +253,31 @@ std::string Lv2Instance::saveState()
     return result;
 }
 
-bool Lv2Instance::restoreState (const std::string& text)
+bool Lv2Instance::restoreState (const std::string& text, RestoreOrder order)
 {
     auto* state = lilv_state_new_from_string (host.world, &host.urids.mapFeature, text.c_str());
+    if (state == nullptr)
+        return false;
+
+    if (order == RestoreOrder::portsThenState)
+    {
+        lilv_state_emit_port_values (state, setPortValue, this);
+        lilv_state_restore (state, instance, nullptr, nullptr, 0, features.data());
+    }
+    else
+    {
+        lilv_state_restore (state, instance, setPortValue, this, 0, features.data());
+    }
+
+    lilv_state_free (state);
+    return true;
+}
+
+bool Lv2Instance::loadPreset (const std::string& presetUri)
+{
+    const Node preset (host.world, presetUri.c_str());
+    lilv_world_load_resource (host.world, preset.node);
+    auto* state = lilv_state_new_from_world (host.world, &host.urids.mapFeature, preset.node);
     if (state == nullptr)
         return false;
 
@@ -282,16 +286,56 @@ bool Lv2Instance::restoreState (const std::string& text)
     return true;
 }
 
-bool Lv2Instance::loadPreset (const std::string& presetUri)
+namespace
 {
-    const Node preset (host.world, presetUri.c_str());
-    auto* state = lilv_state_new_from_world (host.world, &host.urids.mapFeature, preset.node);
-    if (state == nullptr)
+struct StateText
+{
+    LV2_URID key, stringType;
+    std::string text;
+};
+
+const LV2_State_Interface* stateInterface (LilvInstance* instance)
+{
+    return static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+}
+} // namespace
+
+std::string Lv2Instance::pluginStateText()
+{
+    const auto* iface = stateInterface (instance);
+    if (iface == nullptr)
+        return {};
+
+    StateText saved { host.urids.map ("urn:brackwold:orva9:StateString"), host.urids.map (LV2_ATOM__String), {} };
+    const auto store = [] (LV2_State_Handle h, uint32_t key, const void* value, size_t size, uint32_t type, uint32_t) -> LV2_State_Status {
+        auto& s = *static_cast<StateText*> (h);
+        if (key == s.key && type == s.stringType && size > 0)
+            s.text.assign (static_cast<const char*> (value), strnlen (static_cast<const char*> (value), size));
+        return LV2_STATE_SUCCESS;
+    };
+
+    iface->save (lilv_instance_get_handle (instance), store, &saved, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features.data());
+    return saved.text;
+}
+
+bool Lv2Instance::restorePluginStateText (const std::string& text)
+{
+    const auto* iface = stateInterface (instance);
+    if (iface == nullptr)
         return false;
 
-    lilv_state_restore (state, instance, setPortValue, this, 0, features.data());
-    lilv_state_free (state);
-    return true;
+    StateText given { host.urids.map ("urn:brackwold:orva9:StateString"), host.urids.map (LV2_ATOM__String), text };
+    const auto retrieve = [] (LV2_State_Handle h, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags) -> const void* {
+        auto& s = *static_cast<StateText*> (h);
+        if (key != s.key)
+            return nullptr;
+        *size = s.text.size() + 1;
+        *type = s.stringType;
+        *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+        return s.text.c_str();
+    };
+
+    return iface->restore (lilv_instance_get_handle (instance), retrieve, &given, 0, features.data()) == LV2_STATE_SUCCESS;
 }
 
 } // namespace orva::lv2test

@@ -47,9 +47,19 @@ public:
     UridTable urids;
 };
 
-/** One running instance. Each run() delivers the patch:Set messages queued
-    with setProperty() to the control input and collects the ones that the
-    plug-in writes to its control output. */
+/** In which order a host restores a saved session: Ardour sets the control
+    ports it saved and then hands the plug-in its state, lilv's own restore
+    (jalv's) hands over the state first and then sets the ports. */
+enum class RestoreOrder
+{
+    portsThenState,
+    stateThenPorts
+};
+
+/** One running instance. The host keeps the value of every input control
+    port itself, as Ardour and jalv do: it starts each at the port's
+    lv2:default, applies the plug-in's default state as Ardour does when it
+    inserts a plug-in, and sets them from presets and saved sessions. */
 class Lv2Instance
 {
 public:
@@ -64,24 +74,43 @@ public:
 
     bool isValid() const noexcept { return instance != nullptr; }
 
-    /** Queues a patch:Set of the property for the next block. */
-    void setProperty (const std::string& propertyUri, float value);
+    /** Whether the plug-in has an input control port of this symbol. */
+    bool hasPort (const std::string& symbol) const;
 
-    /** Runs one block and returns what the plug-in reported in it: property URI to value. */
-    std::map<std::string, float> run();
+    /** The value the host holds for an input control port: what its generic
+        controls show and its session keeps. */
+    float port (const std::string& symbol) const;
 
-    /** The plug-in's state as a host writes it into a session file. */
+    /** The host moves a control, as its generic controls and automation do. */
+    void setPort (const std::string& symbol, float value);
+
+    /** Runs one block. */
+    void run();
+
+    /** The plug-in's state as a host writes it into a session file: port values and state. */
     std::string saveState();
 
-    /** Restores a state that saveState() wrote. */
-    bool restoreState (const std::string& text);
+    /** Restores a state that saveState() wrote, in the given order. */
+    bool restoreState (const std::string& text, RestoreOrder order);
 
     /** Loads a preset from the bundle's manifest, as a host's preset menu does. */
     bool loadPreset (const std::string& presetUri);
 
+    /** The text that the plug-in stores as its state (the key ending in ":StateString"),
+        straight from its state interface. */
+    std::string pluginStateText();
+
+    /** Hands the plug-in a state text of its own, with no port values: a session
+        saved before the parameters were control ports holds no more than that. */
+    bool restorePluginStateText (const std::string& text);
+
+    LilvInstance* lilvInstance() const noexcept { return instance; }
+    const std::vector<const LV2_Feature*>& featureList() const noexcept { return features; }
+
 private:
     void buildFeatures();
     void connectPorts();
+    const LilvPort* inputControl (const std::string& symbol) const;
     static const void* portValue (const char* symbol, void* self, uint32_t* size, uint32_t* type);
     static void setPortValue (const char* symbol, void* self, const void* value, uint32_t size, uint32_t type);
 
@@ -96,8 +125,6 @@ private:
     std::vector<std::vector<float>> audio;
     std::vector<float> controls;
     std::vector<uint64_t> atomIn, atomOut; // 8-byte aligned, as atoms must be
-    uint32_t atomInPort = UINT32_MAX, atomOutPort = UINT32_MAX;
-    std::vector<std::pair<std::string, float>> pending;
 };
 
 } // namespace orva::lv2test

@@ -1,22 +1,30 @@
-// What an LV2 host is told of the parameter values. The host here is our own
-// on lilv (the library behind jalv and Ardour's LV2 support): it loads the
-// built bundle, runs the plug-in block by block, saves and restores its state
-// through lilv and applies the bundle's presets, and reads back the patch:Set
-// messages from which hosts such as jalv and Ardour take the values that
-// their generic controls show and their sessions keep.
+// What an LV2 host holds of the parameter values. The host here is our own on
+// lilv (the library behind jalv and Ardour's LV2 support) and does what
+// Ardour 7 does: it keeps every parameter in an input control port of its
+// own, starts them at their lv2:default and the plug-in's default state when
+// it inserts the plug-in, sets them from a preset's port values after the
+// preset's state, and from a saved session's port values before its state.
+// What its generic controls, automation lanes and scripts read is only ever
+// that copy, so after each of these the copy must hold what the unit holds.
+// What the unit holds is read from the state it stores, loaded into a unit of
+// our own.
 
 #include "Lv2Host.h"
+#include "fixtures/FixtureStates.h"
+#include "processor/OrvaProcessor.h"
 #include "processor/Programs.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <map>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
 using orva::lv2test::Lv2Instance;
 using orva::lv2test::Lv2World;
+using orva::lv2test::RestoreOrder;
 
 namespace
 {
@@ -28,10 +36,26 @@ struct ParamValue
 
 using Values = std::array<ParamValue, 14>;
 
+// The control port of each parameter, by the symbol that hosts save in their
+// sessions; "in" and "out" name the wrapper's own atom ports.
+struct PortOf
+{
+    const char* id;
+    const char* symbol;
+};
+
+constexpr std::array<PortOf, 14> kPorts { { { "program", "program" }, { "predelay", "predelay" }, { "decay", "decay" }, { "low", "low" }, { "high", "high" }, { "predelayB", "predelayB" }, { "decayB", "decayB" }, { "lowB", "lowB" }, { "highB", "highB" }, { "echoside", "echoside" }, { "in", "in_2" }, { "out", "out_2" }, { "mix", "mix" }, { "power", "power" } } };
+
 // Every parameter at the value a new instance starts with (the parameter layout's defaults).
 constexpr Values kStartValues { { { "program", 0.0f }, { "predelay", 0.0f }, { "decay", 4.0f }, { "low", 0.0f }, { "high", -4.0f }, { "predelayB", 125.0f }, { "decayB", 3.0f }, { "lowB", 0.0f }, { "highB", -2.0f }, { "echoside", 0.0f }, { "in", 7.0f }, { "out", 7.0f }, { "mix", 100.0f }, { "power", 1.0f } } };
 
-std::string uriOf (const char* id) { return std::string ("urn:brackwold:orva9:") + id; }
+const char* symbolOf (const char* id)
+{
+    for (const auto& p : kPorts)
+        if (std::string (p.id) == id)
+            return p.symbol;
+    throw std::out_of_range (id);
+}
 
 float& valueOf (Values& values, const char* id)
 {
@@ -41,7 +65,7 @@ float& valueOf (Values& values, const char* id)
     throw std::out_of_range (id);
 }
 
-// The values after a program load: the program's load values over what was set before.
+// The values after a program's preset: the program's load values over what was set before.
 Values afterLoad (Values values, int index)
 {
     const auto& row = orva::kPrograms[index];
@@ -62,19 +86,41 @@ Values afterLoad (Values values, int index)
     return values;
 }
 
-// Every parameter is reported, and with the value expected, not only the ones that changed.
-void expectReported (const std::map<std::string, float>& reported, const Values& expected, const std::string& when)
+// What the unit holds: the state text it stores, read into a unit of our own.
+Values unitValues (Lv2Instance& plugin)
 {
-    EXPECT_EQ (reported.size(), expected.size()) << when;
+    juce::MemoryBlock block;
+    EXPECT_TRUE (block.fromBase64Encoding (plugin.pluginStateText())) << "the plug-in stored no state text";
+
+    OrvaProcessor unit;
+    unit.setStateInformation (block.getData(), (int) block.getSize());
+
+    auto values = kStartValues;
+    for (auto& v : values)
+        v.value = unit.param (v.id);
+    return values;
+}
+
+// The host's copy of every value is the unit's, and both are the ones expected.
+void expectHostHolds (Lv2Instance& plugin, const Values& expected, const std::string& when)
+{
+    auto unit = unitValues (plugin);
 
     for (const auto& [id, value] : expected)
     {
-        const auto it = reported.find (uriOf (id));
-        if (it == reported.end())
-            ADD_FAILURE() << when << ": " << id << " was not reported";
-        else
-            EXPECT_NEAR (it->second, value, 1.0e-4f) << when << ": " << id;
+        const auto* symbol = symbolOf (id);
+        ASSERT_TRUE (plugin.hasPort (symbol)) << when << ": the plug-in has no control port \"" << symbol << "\" for " << id;
+
+        const auto unitValue = valueOf (unit, id);
+        EXPECT_NEAR (unitValue, value, 1.0e-4f) << when << ": the unit's " << id;
+        EXPECT_NEAR (plugin.port (symbol), unitValue, 1.0e-4f) << when << ": the host's " << id << " is not the unit's";
     }
+}
+
+std::string readFile (const std::string& path)
+{
+    std::ifstream in (path, std::ios::binary);
+    return { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
 }
 
 class Lv2ParameterValues : public ::testing::Test
@@ -95,43 +141,66 @@ protected:
 Lv2World* Lv2ParameterValues::world = nullptr;
 } // namespace
 
-TEST_F (Lv2ParameterValues, TheFirstBlockReportsTheStartValuesAndLaterBlocksStayQuiet)
+TEST_F (Lv2ParameterValues, AtInsertionTheHostHoldsTheValuesTheUnitStartsWith)
 {
     Lv2Instance plugin (*world);
     ASSERT_TRUE (plugin.isValid());
 
-    expectReported (plugin.run(), kStartValues, "first block");
-    EXPECT_TRUE (plugin.run().empty()) << "nothing changed, so nothing is reported again";
+    plugin.run();
+    expectHostHolds (plugin, kStartValues, "first block");
+    plugin.run();
+    expectHostHolds (plugin, kStartValues, "second block");
 }
 
-TEST_F (Lv2ParameterValues, EveryPresetLoadReportsEveryValue)
+TEST_F (Lv2ParameterValues, TheHostsControlsMoveTheUnit)
+{
+    const Values moved { { { "program", 9.0f }, { "predelay", 640.0f }, { "decay", 1.7f }, { "low", 5.0f }, { "high", -8.0f }, { "predelayB", 12.0f }, { "decayB", 9.9f }, { "lowB", -9.0f }, { "highB", 0.0f }, { "echoside", 1.0f }, { "in", 1.0f }, { "out", 10.0f }, { "mix", 0.0f }, { "power", 0.0f } } };
+
+    Lv2Instance plugin (*world);
+    ASSERT_TRUE (plugin.isValid());
+    plugin.run();
+
+    for (const auto& [id, value] : moved)
+        plugin.setPort (symbolOf (id), value);
+    plugin.run();
+    expectHostHolds (plugin, moved, "after the host moved every control");
+}
+
+TEST_F (Lv2ParameterValues, AfterEveryPresetTheHostHoldsTheUnitsValues)
 {
     Lv2Instance plugin (*world);
     ASSERT_TRUE (plugin.isValid());
     plugin.run();
 
-    // The host turns the level knobs first: a load keeps them, and says so.
+    // The host turns the level knobs and edits the running program's decay:
+    // a preset keeps the levels, and its program's load values replace the edit.
     auto expected = kStartValues;
-    for (const auto& [id, value] : { ParamValue { "in", 5.5f }, ParamValue { "mix", 40.0f } })
+    for (const auto& [id, value] : { ParamValue { "in", 5.5f }, ParamValue { "mix", 40.0f }, ParamValue { "decay", 7.5f } })
     {
-        plugin.setProperty (uriOf (id), value);
+        plugin.setPort (symbolOf (id), value);
         valueOf (expected, id) = value;
     }
     plugin.run();
+    expectHostHolds (plugin, expected, "after the host's edits");
 
-    // Program 0 is running, so it comes last: a preset of the running program changes nothing.
-    for (int step = 1; step <= orva::kNumPrograms; ++step)
+    // Program 0 runs, so its preset comes first, then every other one.
+    for (int index = 0; index < orva::kNumPrograms; ++index)
     {
-        const auto index = step % orva::kNumPrograms;
         const auto preset = "urn:brackwold:orva9:preset" + std::to_string (index + 1);
         ASSERT_TRUE (plugin.loadPreset (preset)) << preset;
+        plugin.run();
 
         expected = afterLoad (expected, index);
-        expectReported (plugin.run(), expected, "after loading " + std::string (orva::kPrograms[index].name));
+        expectHostHolds (plugin, expected, "after loading " + std::string (orva::kPrograms[index].name));
     }
 }
 
-TEST_F (Lv2ParameterValues, ARestoredSessionReportsEveryValueItSaved)
+class Lv2RestoredSession : public Lv2ParameterValues,
+                           public ::testing::WithParamInterface<RestoreOrder>
+{
+};
+
+TEST_P (Lv2RestoredSession, TheHostHoldsEveryValueItSaved)
 {
     const Values edits { { { "program", 6.0f }, { "predelay", 420.0f }, { "decay", 2.5f }, { "low", -3.0f }, { "high", -1.0f }, { "predelayB", 200.0f }, { "decayB", 1.5f }, { "lowB", 4.0f }, { "highB", -6.0f }, { "echoside", 1.0f }, { "in", 3.25f }, { "out", 9.0f }, { "mix", 62.5f }, { "power", 0.0f } } };
 
@@ -141,7 +210,7 @@ TEST_F (Lv2ParameterValues, ARestoredSessionReportsEveryValueItSaved)
         ASSERT_TRUE (original.isValid());
         original.run();
         for (const auto& [id, value] : edits)
-            original.setProperty (uriOf (id), value);
+            original.setPort (symbolOf (id), value);
         original.run();
         session = original.saveState();
     }
@@ -149,15 +218,61 @@ TEST_F (Lv2ParameterValues, ARestoredSessionReportsEveryValueItSaved)
 
     Lv2Instance restored (*world);
     ASSERT_TRUE (restored.isValid());
-    expectReported (restored.run(), kStartValues, "before the restore");
+    restored.run();
+    expectHostHolds (restored, kStartValues, "before the restore");
 
-    ASSERT_TRUE (restored.restoreState (session));
-    expectReported (restored.run(), edits, "after the restore");
+    ASSERT_TRUE (restored.restoreState (session, GetParam()));
+    restored.run();
+    expectHostHolds (restored, edits, "after the restore");
 
-    // The restored instance saves what it was given: a second round trip reports the same.
+    // The restored instance saves what it was given: a second round trip holds the same.
     const auto again = restored.saveState();
     Lv2Instance third (*world);
     ASSERT_TRUE (third.isValid());
-    ASSERT_TRUE (third.restoreState (again));
-    expectReported (third.run(), edits, "after restoring the restored session");
+    third.run();
+    ASSERT_TRUE (third.restoreState (again, GetParam()));
+    third.run();
+    expectHostHolds (third, edits, "after restoring the restored session");
 }
+
+INSTANTIATE_TEST_SUITE_P (Orders, Lv2RestoredSession,
+                          ::testing::Values (RestoreOrder::portsThenState, RestoreOrder::stateThenPorts),
+                          [] (const auto& p) { return p.param == RestoreOrder::portsThenState ? std::string ("ArdourPortsThenState") : std::string ("LilvStateThenPorts"); });
+
+// A session saved before the parameters were control ports holds the state
+// text alone. The host then leaves every port where it was; the unit must
+// keep the sound it restored rather than take the ports the host never moved.
+class Lv2StateWithoutPorts : public Lv2ParameterValues,
+                             public ::testing::WithParamInterface<orvafixture::State>
+{
+};
+
+TEST_P (Lv2StateWithoutPorts, TheUnitKeepsTheRestoredSound)
+{
+    const auto& fixture = GetParam();
+    const auto bytes = readFile (std::string (ORVA9_FIXTURES_DIR) + "/state/" + fixture.name + ".state");
+    ASSERT_FALSE (bytes.empty()) << fixture.name;
+
+    Lv2Instance plugin (*world);
+    ASSERT_TRUE (plugin.isValid());
+    plugin.run();
+
+    ASSERT_TRUE (plugin.restorePluginStateText (juce::MemoryBlock (bytes.data(), bytes.size()).toBase64Encoding().toStdString()));
+    plugin.run();
+    plugin.run();
+
+    const auto unit = unitValues (plugin);
+    for (size_t i = 0; i < unit.size(); ++i)
+        EXPECT_NEAR (unit[i].value, fixture.params[i], 1.0e-4f) << fixture.name << ": " << unit[i].id;
+}
+
+INSTANTIATE_TEST_SUITE_P (Fixtures, Lv2StateWithoutPorts,
+                          ::testing::ValuesIn ([] {
+                              std::vector<orvafixture::State> picked;
+                              for (const auto& s : orvafixture::states())
+                                  for (const auto* name : { "program-07", "edges-low", "edges-high", "edited", "echo-b", "power-off" })
+                                      if (std::string (s.name) == name)
+                                          picked.push_back (s);
+                              return picked;
+                          }()),
+                          [] (const auto& p) { return orvafixture::testName (p.param.name); });

@@ -1,5 +1,6 @@
 # The LV2 plug-in in a host of our own on lilv, the library that jalv and
-# Ardour load LV2 plug-ins with: what the host is told of the parameters.
+# Ardour load LV2 plug-ins with: what the host holds of the parameters, and
+# that it is what the unit holds (read from the unit's stored state).
 
 if(NOT TARGET ORVA9_LV2)
     return()
@@ -12,9 +13,10 @@ orva_add_gtest(orva_lv2_host_tests
     SOURCES
         "${CMAKE_CURRENT_LIST_DIR}/Lv2Host.cpp"
         "${CMAKE_CURRENT_LIST_DIR}/ParameterValuesTest.cpp"
-    LIBS PkgConfig::LILV GTest::gtest GTest::gtest_main
+    LIBS PkgConfig::LILV orva_test_main
     LABELS host)
 target_include_directories(orva_lv2_host_tests PRIVATE "${PROJECT_SOURCE_DIR}/source")
 target_compile_definitions(orva_lv2_host_tests PRIVATE
-    ORVA9_LV2_BUNDLE="$<GENEX_EVAL:$<TARGET_PROPERTY:ORVA9_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>")
+    ORVA9_LV2_BUNDLE="$<GENEX_EVAL:$<TARGET_PROPERTY:ORVA9_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>"
+    ORVA9_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
 add_dependencies(orva_lv2_host_tests ORVA9_LV2)
