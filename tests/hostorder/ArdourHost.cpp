@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 
 using namespace Steinberg;
 
@@ -49,6 +48,14 @@ std::string utf8 (const Vst::String128 text)
 }
 
 bool succeeded (tresult r) { return r == kResultOk || r == kNotImplemented; }
+
+/** The host's context, one for the process as Ardour's HostApplication::getHostContext()
+    (the SDK's HostApplication counts no references: it is never deleted through them). */
+FUnknown* hostContext()
+{
+    static Vst::HostApplication host;
+    return &host;
+}
 } // namespace
 
 //==============================================================================
@@ -277,12 +284,11 @@ bool Plugin::setUp (const VST3::Hosting::Module& module)
         return false;
     }
 
-    hostApp = owned (new Vst::HostApplication());
     handler = owned (new Handler (*this));
 
     // VST3PI::VST3PI: the component, then the controller it names.
     component = factory.createInstance<Vst::IComponent> (*classId);
-    if (component == nullptr || component->initialize (hostApp.get()) != kResultOk)
+    if (component == nullptr || component->initialize (hostContext()) != kResultOk)
     {
         ADD_FAILURE() << "the component could not be created and initialised";
         component = nullptr;
@@ -297,7 +303,7 @@ bool Plugin::setUp (const VST3::Hosting::Module& module)
         ADD_FAILURE() << "the controller could not be created";
         return false;
     }
-    controller->initialize (hostApp.get());
+    controller->initialize (hostContext());
 
     if (controller->setComponentHandler (handler.get()) != kResultOk)
     {
@@ -618,9 +624,19 @@ std::map<std::string, double> stateValues (const std::vector<uint8_t>& component
 {
     std::map<std::string, double> values;
     const std::string text (componentState.begin(), componentState.end());
-    static const std::regex param ("<PARAM id=\"([^\"]+)\" value=\"([^\"]+)\"/>");
-    for (std::sregex_iterator it (text.begin(), text.end(), param), end; it != end; ++it)
-        values[(*it)[1].str()] = std::strtod ((*it)[2].str().c_str(), nullptr);
+    const std::string open = "<PARAM id=\"", between = "\" value=\"";
+    for (auto at = text.find (open); at != std::string::npos; at = text.find (open, at + 1))
+    {
+        const auto idStart = at + open.size();
+        const auto idEnd = text.find (between, idStart);
+        if (idEnd == std::string::npos)
+            break;
+        const auto valueStart = idEnd + between.size();
+        const auto valueEnd = text.find ('"', valueStart);
+        if (valueEnd == std::string::npos)
+            break;
+        values[text.substr (idStart, idEnd - idStart)] = std::strtod (text.substr (valueStart, valueEnd - valueStart).c_str(), nullptr);
+    }
     return values;
 }
 

@@ -229,7 +229,6 @@ private:
     bool synchroniseStates();
     bool setUp (const VST3::Hosting::Module& module);
 
-    Steinberg::IPtr<Steinberg::Vst::HostApplication> hostApp;
     Steinberg::IPtr<Steinberg::Vst::IComponent> component;
     Steinberg::IPtr<Steinberg::Vst::IAudioProcessor> processor;
     Steinberg::IPtr<Steinberg::Vst::IEditController> controller;
