@@ -27,6 +27,19 @@ void OrvaProcessor::deliverProgramNotice()
     programNoticeTicks = 0;
     // Taken before audioProgram is read: a change that comes after raises the flag again.
     programNoticePending.exchange (false);
-    currentProgram = orva::clampProgram (audioProgram.load());
+    const auto running = audioProgram.load();
+    currentProgram = orva::clampProgram (running);
+
+    // A host may load a program from its own thread while this runs (Ardour
+    // selects presets from its UI thread, which is not the message thread):
+    // had that load moved the program after it was read above, the panel's
+    // number just written is stale, so the host is not told it and the next
+    // tick follows the program that runs.
+    if (audioProgram.load() != running)
+    {
+        programNoticePending.store (true);
+        return;
+    }
+
     updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
