@@ -1,8 +1,8 @@
 #include "ArdourHost.h"
 
-#include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivstpluginterfacesupport.h"
 #include "pluginterfaces/vst/vstspeaker.h"
+#include "public.sdk/source/vst/hosting/hostclasses.h"
 
 #include <gtest/gtest.h>
 

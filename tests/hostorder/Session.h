@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace hostorder
@@ -25,6 +26,7 @@ public:
         std::string error;
         module = loadedModule (error);
         EXPECT_NE (module, nullptr) << bundlePath() << ": " << error;
+        uiThread = ui.call ([] { return std::this_thread::get_id(); });
         // Ardour's GUI: the marked values into the controller, every port read back.
         ui.setTick ([this] {
             if (plugin == nullptr)
@@ -153,14 +155,16 @@ public:
     /** The plug-in's calls into the host so far, counted, for failure messages. */
     std::string callsSeen() const
     {
-        int edits = 0, restarts = 0;
+        int edits = 0, restarts = 0, restartsOffUi = 0;
         for (const auto& c : plugin->calls())
         {
             edits += c.kind == HostCall::Kind::performEdit ? 1 : 0;
             restarts += c.kind == HostCall::Kind::restartComponent ? 1 : 0;
+            restartsOffUi += c.kind == HostCall::Kind::restartComponent && c.thread != uiThread ? 1 : 0;
         }
         std::ostringstream s;
-        s << " [the plug-in called performEdit " << edits << " times, restartComponent " << restarts << " times]";
+        s << " [the plug-in called performEdit " << edits << " times, restartComponent " << restarts << " times ("
+          << restartsOffUi << " from a thread other than the host's UI thread)]";
         return s.str();
     }
 
@@ -169,6 +173,7 @@ public:
     AudioThread audio;
     std::unique_ptr<Plugin> plugin; // created, used and destroyed on the UI thread
     std::vector<std::string> titles;
+    std::thread::id uiThread;
 
 private:
     template <typename F>
