@@ -11,7 +11,8 @@ at each bounce's place, silence. Where the input lies in the bounces (the
 same place in each: the region does not move) is found from the first
 non-zero sample of the instance's first bounce, which starts in silence. How many periods Ardour ran the plug-in
 before a bounce is known from the engine's sample counter to within a period
-or two, and a loaded program takes over at the end of the block it was
+or two (a reopened session's plug-ins run a few periods before the counter
+starts: the manifest says how many it may miss), and a loaded program takes over at the end of the block it was
 loaded in (a block is an engine period, in a bounce too): a program whose
 modulators the previous one did not run (CHORUS after AMBIENCE) starts them
 a period or two after the instance started, possibly inside the bounce. So
@@ -48,7 +49,8 @@ def read_manifest(path):
         for line in f:
             fields = line.rstrip("\n").split("\t")
             if fields[0] == "instance":
-                instances[fields[1]] = {"name": fields[1], "a0": int(fields[2]), "a1": int(fields[3]), "bounces": []}
+                instances[fields[1]] = {"name": fields[1], "a0": int(fields[2]), "a1": int(fields[3]),
+                                        "unseen": int(fields[4]), "bounces": []}
             elif fields[0] == "bounce":
                 name, fmt, what, label, sets, length, b0, b1, left, right = fields[1:]
                 instances[name]["bounces"].append({
@@ -129,9 +131,10 @@ def check_instance(replay, inst, period):
                 break
             lead = nz - nz_input  # silence in the bounce before the input
         if previous is None:
-            # Whole periods since the instance started, up to the counter's bound.
+            # Whole periods since the instance started, up to the counter's
+            # bound and the periods it may not have seen.
             base, nominal = 0, b["b0"] - inst["a1"]
-            gaps = range(-2 * period, b["b1"] - inst["a0"] + 2 * period, period)
+            gaps = range(-2 * period, b["b1"] - inst["a0"] + (2 + inst["unseen"]) * period, period)
         else:
             base, nominal = starts[-1] + previous["length"], b["b0"] - previous["b1"]
             gaps = range(max(0, nominal - period), b["b1"] - previous["b0"] + 2 * period, period)
@@ -159,7 +162,10 @@ def check_instance(replay, inst, period):
         starts.append(start)
         placements.append(start + lead)
         previous = b
-        silence = f"{start} samples of the plug-in's life before the bounce, then {lead} in it"
+        if start >= 0:
+            silence = f"the unit ran {start} samples before the bounce, the input lies {lead} into it"
+        else:
+            silence = f"the program took over {-start} samples into the bounce, the input lies {lead} into it"
         if count == 0:
             lines.append(f"PASS {tag}: equal to orva9-render to the bit ({total} samples; {silence})")
         else:

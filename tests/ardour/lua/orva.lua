@@ -183,21 +183,21 @@ function M.new_track (name, region, pos)
 end
 
 -- Which of Ardour's controls is which of the unit's parameters.
+-- The VST3's parameters and the LV2's control ports are the plug-in's
+-- parameters, by name; an LV2 that carries them as properties (patch:writable)
+-- instead has them as controls that Ardour names "property-<URI>".
 local function find_controls (inst)
 	local a = inst.proc:to_automatable ()
+	local plugin = inst.plugin
 	inst.controls = {}
-	if inst.format == "vst3" then
-		local plugin = inst.plugin
-		for i = 0, plugin:parameter_count () - 1 do
-			for _, p in ipairs (M.params) do
-				if plugin:parameter_label (i) == p.name then
-					inst.controls[p.id] = a:automation_control (Evoral.Parameter (ARDOUR.AutomationType.PluginAutomation, 0, i), false)
-				end
+	for i = 0, plugin:parameter_count () - 1 do
+		for _, p in ipairs (M.params) do
+			if plugin:parameter_is_input (i) and plugin:parameter_label (i) == p.name then
+				inst.controls[p.id] = a:automation_control (Evoral.Parameter (ARDOUR.AutomationType.PluginAutomation, 0, i), false)
 			end
 		end
-	else
-		-- The LV2 carries its parameters as properties (patch:writable), which
-		-- Ardour names "property-<URI>".
+	end
+	if inst.format == "lv2" and not next (inst.controls) then
 		for param in a:all_automatable_params ():iter () do
 			local ac = a:automation_control (param, false)
 			local id = ac:name ():match ("^property%-" .. M.lv2_uri:gsub ("%p", "%%%0") .. ":([^:]+)$")
@@ -236,17 +236,19 @@ function M.insert (track, format)
 	assert (track:add_processor_by_index (proc, 0, nil, true) == 0, "Ardour could not insert ORVA9")
 	local a1 = AudioEngine:processed_samples ()
 	local inst = wrap (track:name (), format, proc)
-	record ("instance", inst.name, a0, a1)
+	record ("instance", inst.name, a0, a1, 0)
 	return inst
 end
 
--- The ORVA9 a reopened session put on the track; it started as the
--- session loaded, when the engine's counter started.
+-- The ORVA9 a reopened session put on the track. It started while the
+-- session loaded, and ran up to four periods (seen: two for the VST3, four
+-- for the LV2) before the engine's counter started from 0; the search for
+-- its start goes eight beyond the counter.
 function M.find (track, format)
 	local proc = track:nth_plugin (0)
 	assert (not proc:isnil (), track:name () .. ": the reopened session has no plug-in on the track")
 	local inst = wrap (track:name (), format, proc)
-	record ("instance", inst.name, 0, 0)
+	record ("instance", inst.name, 0, 0, 8)
 	return inst
 end
 
