@@ -29,9 +29,10 @@ OrvaEditor::OrvaEditor (OrvaProcessor& p)
 
     // The panel is painted edge to edge, but the framework's corner resizer sits on top.
     setOpaque (false);
+    panelLimits.setFixedAspectRatio ((double) ((float) baseWidth / (float) baseHeight));
+    panelLimits.setSizeLimits (900, 164, 3813, 696);
+    setConstrainer (&panelLimits);
     setResizable (true, true);
-    getConstrainer()->setFixedAspectRatio ((double) ((float) baseWidth / (float) baseHeight));
-    setResizeLimits (900, 164, 3813, 696);
 
     const auto size = chooseSize (proc.uiScale, primaryWorkArea());
     setSize (size.width, size.height);
@@ -79,6 +80,51 @@ OrvaEditor::Size OrvaEditor::chooseSize (float savedScale, std::optional<juce::R
     if (s >= maxScale)
         return { maxScale, 3813, 696 };
     return { s, juce::roundToInt ((float) baseWidth * s), juce::roundToInt ((float) baseHeight * s) };
+}
+
+std::optional<juce::Rectangle<int>> OrvaEditor::workAreaFor (const juce::Component& c)
+{
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    if (c.isShowing())
+        if (auto* d = displays.getDisplayForRect (c.getScreenBounds()))
+            return d->userArea;
+    if (auto* d = displays.getPrimaryDisplay())
+        return d->userArea;
+    return std::nullopt;
+}
+
+bool OrvaEditor::fitsWorkArea (int width, int height, std::optional<juce::Rectangle<int>> workArea) noexcept
+{
+    return ! workArea.has_value() || (width <= workArea->getWidth() && height <= workArea->getHeight());
+}
+
+juce::Point<int> OrvaEditor::sizeWithinWorkArea (int width, int height, std::optional<juce::Rectangle<int>> workArea) noexcept
+{
+    if (fitsWorkArea (width, height, workArea))
+        return { width, height };
+
+    // The width that both the work area's width and its height allow, with the panel's proportions.
+    const auto w = juce::jmin (width, workArea->getWidth(), (int) std::floor ((double) workArea->getHeight() * baseWidth / baseHeight));
+    const auto h = (int) std::floor ((double) w * baseHeight / baseWidth);
+    if (w < 900 || h < 164)
+        return { 900, 164 };
+    return { w, h };
+}
+
+void OrvaEditor::PanelLimits::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous, const juce::Rectangle<int>& limits,
+                                           bool isStretchingTop, bool isStretchingLeft, bool isStretchingBottom, bool isStretchingRight)
+{
+    juce::ComponentBoundsConstrainer::checkBounds (bounds, previous, limits, isStretchingTop, isStretchingLeft, isStretchingBottom, isStretchingRight);
+
+    const auto workArea = workAreaFor (editor);
+    if (fitsWorkArea (bounds.getWidth(), bounds.getHeight(), workArea))
+        return;
+
+    // Stretched from the right or the bottom (the corner grip), the top left corner stays.
+    const auto size = sizeWithinWorkArea (bounds.getWidth(), bounds.getHeight(), workArea);
+    bounds = juce::Rectangle<int> (isStretchingLeft ? bounds.getRight() - size.x : bounds.getX(),
+                                   isStretchingTop ? bounds.getBottom() - size.y : bounds.getY(),
+                                   size.x, size.y);
 }
 
 void OrvaEditor::resized()

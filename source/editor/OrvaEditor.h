@@ -59,6 +59,18 @@ public:
         fits the primary display's work area (none: scale 1). */
     static Size chooseSize (float savedScale, std::optional<juce::Rectangle<int>> workArea) noexcept;
 
+    /** The work area of the display a component is on (the primary display's before
+        it is shown), or none where there is no display. */
+    static std::optional<juce::Rectangle<int>> workAreaFor (const juce::Component&);
+
+    /** Whether a panel of this size fits a work area; any size fits where there is none. */
+    static bool fitsWorkArea (int width, int height, std::optional<juce::Rectangle<int>> workArea) noexcept;
+
+    /** The largest size of the panel's proportions, no larger than width x height, that
+        fits the work area; the minimum size where not even that fits. What the corner
+        grip gives for a drag past the edge of the screen. */
+    static juce::Point<int> sizeWithinWorkArea (int width, int height, std::optional<juce::Rectangle<int>> workArea) noexcept;
+
     //==============================================================================
     // The panel menu (right click, or M): sizes, sound copy and paste, stores
     // export and import, keyboard shortcuts, the manual. PanelMenu.cpp.
@@ -188,7 +200,18 @@ private:
     void repaintPanel (juce::Rectangle<float> panelArea);
     void repaintAll();
 
+    // The resize limits and proportions of the panel, kept within the work area of
+    // its display: the corner grip never makes the window larger than the screen.
+    struct PanelLimits : juce::ComponentBoundsConstrainer
+    {
+        explicit PanelLimits (const OrvaEditor& e) : editor (e) {}
+        void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous, const juce::Rectangle<int>& limits,
+                          bool isStretchingTop, bool isStretchingLeft, bool isStretchingBottom, bool isStretchingRight) override;
+        const OrvaEditor& editor;
+    };
+
     OrvaProcessor& proc;
+    PanelLimits panelLimits { *this };
     juce::Image background;
     juce::Image backgroundCache;
     juce::Image toggleOn;

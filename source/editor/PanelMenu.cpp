@@ -5,17 +5,6 @@
 namespace
 {
 constexpr int sizePercents[] = { 50, 75, 100, 125, 150 };
-
-std::optional<juce::Rectangle<int>> workAreaFor (const juce::Component& c)
-{
-    const auto& displays = juce::Desktop::getInstance().getDisplays();
-    if (c.isShowing())
-        if (auto* d = displays.getDisplayForRect (c.getScreenBounds()))
-            return d->userArea;
-    if (auto* d = displays.getPrimaryDisplay())
-        return d->userArea;
-    return std::nullopt;
-}
 } // namespace
 
 std::vector<std::pair<int, OrvaEditor::Size>> OrvaEditor::menuSizes (std::optional<juce::Rectangle<int>> workArea)
@@ -26,8 +15,7 @@ std::vector<std::pair<int, OrvaEditor::Size>> OrvaEditor::menuSizes (std::option
         const auto s = (float) percent / 100.0f;
         const Size size { s, juce::roundToInt ((float) baseWidth * s), juce::roundToInt ((float) baseHeight * s) };
         const bool inLimits = size.width >= 900 && size.height >= 164 && size.width <= 3813 && size.height <= 696;
-        const bool fits = ! workArea.has_value() || (size.width <= workArea->getWidth() && size.height <= workArea->getHeight());
-        if (inLimits && fits)
+        if (inLimits && fitsWorkArea (size.width, size.height, workArea))
             sizes.emplace_back (percent, size);
     }
     return sizes;

@@ -94,3 +94,39 @@ TEST (EditorScale, ScaleIsTheRoundedWidthNotTheChosenValue)
     EXPECT_EQ (editor.getHeight(), 273);
     EXPECT_FLOAT_EQ (editor.currentScale(), 1498.0f / 2542.0f);
 }
+
+namespace
+{
+struct GripCase
+{
+    const char* what;
+    int width, height;
+    std::optional<juce::Rectangle<int>> workArea;
+    int expectedWidth, expectedHeight;
+};
+
+// What the corner grip gives for the size it was dragged to (the limits and the
+// proportions already applied): no larger than the work area of the display.
+const GripCase kGripCases[] = {
+    { "a size inside the work area stays", 1648, 301, juce::Rectangle<int> (0, 0, 1920, 1040), 1648, 301 },
+    { "exactly the work area's width stays", 1920, 350, juce::Rectangle<int> (0, 0, 1920, 1040), 1920, 350 },
+    { "dragged past a 1920 pixel screen, the width of the screen", 1934, 353, juce::Rectangle<int> (0, 0, 1920, 1040), 1920, 350 },
+    { "the maximum on a 1920 pixel screen", 3813, 696, juce::Rectangle<int> (0, 0, 1920, 1040), 1920, 350 },
+    { "a wide, low work area limits by its height", 3000, 547, juce::Rectangle<int> (0, 0, 3840, 500), 2739, 499 },
+    { "a work area beside a panel counts its own width", 1800, 328, juce::Rectangle<int> (64, 0, 1600, 1040), 1600, 292 },
+    { "a work area below the minimum leaves the minimum", 1000, 182, juce::Rectangle<int> (0, 0, 800, 600), 900, 164 },
+    { "no display limits nothing", 3813, 696, std::nullopt, 3813, 696 },
+};
+} // namespace
+
+TEST (EditorScale, TheGripStaysWithinTheWorkArea)
+{
+    for (const auto& c : kGripCases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto size = OrvaEditor::sizeWithinWorkArea (c.width, c.height, c.workArea);
+        EXPECT_EQ (size.x, c.expectedWidth);
+        EXPECT_EQ (size.y, c.expectedHeight);
+        EXPECT_TRUE (OrvaEditor::fitsWorkArea (size.x, size.y, c.workArea) || size == juce::Point<int> (900, 164));
+    }
+}
