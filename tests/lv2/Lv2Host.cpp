@@ -196,6 +196,16 @@ void Lv2Instance::setPort (const std::string& symbol, float value)
         controls[lilv_port_get_index (host.plugin, p)] = value;
 }
 
+bool Lv2Instance::setControlAt (uint32_t index, float value)
+{
+    const auto* p = lilv_plugin_get_port_by_index (host.plugin, index);
+    if (p == nullptr || inputControl (lilv_node_as_string (lilv_port_get_symbol (host.plugin, p))) != p)
+        return false;
+
+    controls[index] = value;
+    return true;
+}
+
 void Lv2Instance::run()
 {
     auto& u = host.urids;

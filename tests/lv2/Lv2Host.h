@@ -84,6 +84,10 @@ public:
     /** The host moves a control, as its generic controls and automation do. */
     void setPort (const std::string& symbol, float value);
 
+    /** A value written to the input control port of this index (as the plug-in's UI
+        writes one); false where the port is not an input control port. */
+    bool setControlAt (uint32_t index, float value);
+
     /** Runs one block. */
     void run();
 

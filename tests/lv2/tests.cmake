@@ -20,3 +20,20 @@ target_compile_definitions(orva_lv2_host_tests PRIVATE
     ORVA9_LV2_BUNDLE="$<GENEX_EVAL:$<TARGET_PROPERTY:ORVA9_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>"
     ORVA9_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
 add_dependencies(orva_lv2_host_tests ORVA9_LV2)
+
+# The LV2 editor hosted as suil hosts it (an X window of the host's, instance
+# access, idle calls), under an Xvfb of its own: the values the unit set itself
+# reach the host's ports through it. Skipped where there is no X display.
+find_package(X11 REQUIRED)
+orva_add_gtest(orva_lv2_editor_tests
+    SOURCES
+        "${CMAKE_CURRENT_LIST_DIR}/Lv2Host.cpp"
+        "${CMAKE_CURRENT_LIST_DIR}/EditorWritesTest.cpp"
+    LIBS PkgConfig::LILV X11::X11 ${CMAKE_DL_LIBS} orva_test_main
+    LABELS gui
+    LAUNCHER bash "${PROJECT_SOURCE_DIR}/tests/support/with_xvfb.sh")
+target_include_directories(orva_lv2_editor_tests PRIVATE "${PROJECT_SOURCE_DIR}/source")
+target_compile_definitions(orva_lv2_editor_tests PRIVATE
+    ORVA9_LV2_BUNDLE="$<GENEX_EVAL:$<TARGET_PROPERTY:ORVA9_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>"
+    ORVA9_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+add_dependencies(orva_lv2_editor_tests ORVA9_LV2)
