@@ -1,5 +1,5 @@
 # Sourced by the Ardour test cases (tests/ardour/*.sh) as
-#   source ardour.sh <case-name>
+#   [ardour_period=N] source ardour.sh <case-name>
 # Gives the case a private Ardour 7: HOME, configuration and caches in the
 # case's own folder (nothing leaks between runs or cases, so cases run in
 # parallel), the Dummy backend, the build's VST3 and LV2 and no others on
@@ -72,7 +72,7 @@ ardour_run() {
         [ "$seed" = - ] || cp -a "$seed" "$session"
         : >"$work/$step.manifest"
         status=0
-        ORVA9_MANIFEST="$work/$step.manifest" timeout 600 ardour7-lua "$here/lua/$script" "$session" "$@" \
+        ORVA9_MANIFEST="$work/$step.manifest" timeout 120 ardour7-lua "$here/lua/$script" "$session" "$@" \
             >"$log" 2>&1 || status=$?
         grep -E '^(orva9: |orva9-fail: |\[ERROR\])' "$log" | sed 's/^orva9: /  /; s/^orva9-fail: /FAIL /' || true
         if ! grep -q '^orva9-done:' "$log"; then
@@ -109,8 +109,9 @@ compare_bounces() {
         --render "$ORVA9_RENDER" --plugin "$ORVA9_VST3" --period "$ORVA9_ARDOUR_PERIOD" --work "$work/renders"
 }
 
-# Ardour bounces in chunks of 8192 samples and re-activates a VST3 whose
-# block size changes; at this engine period a bounce runs the plug-in as the
-# engine does, so an instance lives once, from its start to its last bounce,
-# as in one orva9-render run (lua/orva.lua sets it).
-export ORVA9_ARDOUR_PERIOD=8192
+# The engine period (lua/orva.lua sets it). Ardour bounces in chunks of
+# 8192 samples and re-activates a VST3 whose block size changes; at this
+# period a bounce runs the plug-in as the engine does, so an instance lives
+# once, from its start to its last bounce, as in one orva9-render run. A case
+# that does not bounce may ask for another (ardour_period=N before sourcing).
+export ORVA9_ARDOUR_PERIOD="${ardour_period:-8192}"

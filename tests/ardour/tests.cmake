@@ -1,8 +1,8 @@
 # Debian's Ardour 7 driving the built VST3 and LV2 headless (ardour7-lua on
 # the Dummy backend), each case in its own Ardour with a private HOME and
 # session folders under <build>/ardour-tests/<case>: renders against
-# orva9-render, presets, saved and reopened sessions, the Program control,
-# the values the LV2 reports. Skipped (exit 77) where ardour7-lua is missing.
+# orva9-render, presets (and presets right after the insertion), saved and
+# reopened sessions, the Program control, the values the LV2 reports. Skipped (exit 77) where ardour7-lua is missing.
 
 if(NOT ORVA9_BUILD_TOOLS OR NOT TARGET ORVA9_VST3 OR NOT TARGET ORVA9_LV2)
     return()
@@ -16,7 +16,9 @@ set(ORVA9_ARDOUR_ENV
     "ORVA9_PROGRAMS_H=${PROJECT_SOURCE_DIR}/source/processor/Programs.h"
     "ORVA9_ARDOUR_WORK=${CMAKE_BINARY_DIR}/ardour-tests")
 
-# orva_add_ardour_case(<name> <script> <timeout> [args...])
+# orva_add_ardour_case(<name> <script> <timeout> [args...]); a case takes
+# 5 to 20 s, the timeout leaves room for three repeats of an Ardour run that
+# crashed on closing (ardour.sh gives each run 120 s).
 function(orva_add_ardour_case name script timeout)
     add_test(NAME orva_ardour_${name}
         COMMAND bash "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${script}" ${ARGN})
@@ -28,9 +30,10 @@ function(orva_add_ardour_case name script timeout)
 endfunction()
 
 foreach(format vst3 lv2)
-    orva_add_ardour_case(render_${format} render.sh 300 ${format})
-    orva_add_ardour_case(presets_${format} presets.sh 300 ${format})
-    orva_add_ardour_case(sessions_${format} sessions.sh 300 ${format})
-    orva_add_ardour_case(program_${format} program.sh 300 ${format})
+    orva_add_ardour_case(render_${format} render.sh 600 ${format})
+    orva_add_ardour_case(presets_${format} presets.sh 600 ${format})
+    orva_add_ardour_case(sessions_${format} sessions.sh 600 ${format})
+    orva_add_ardour_case(program_${format} program.sh 600 ${format})
+    orva_add_ardour_case(insertion_${format} insertion.sh 600 ${format})
 endforeach()
-orva_add_ardour_case(lv2_values lv2_values.sh 120)
+orva_add_ardour_case(lv2_values lv2_values.sh 600)

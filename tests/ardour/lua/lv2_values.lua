@@ -5,17 +5,18 @@
 -- Each is read once the engine has run two periods with the plug-in.
 --   ardour7-lua lv2_values.lua <session-dir>
 local orva = dofile (os.getenv ("ORVA9_ARDOUR_LUA") .. "/orva.lua")
+local unit = dofile (os.getenv ("ORVA9_ARDOUR_LUA") .. "/unit.lua")
 local presets = { 13, 7, 18, 1 }
 
 orva.create (arg[1])
 local track = Session:new_audio_track (2, 2, nil, 1, "orva9", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, false):front ()
 local inst = orva.insert (track, "lv2")
 orva.wait_periods (2)
-orva.check_values (inst, "after the insertion", orva.defaults ())
+orva.check_values (inst, "after the insertion", unit.defaults ())
 for _, n in ipairs (presets) do
-	if orva.load_preset (inst, orva.programs[n].label) then
+	if orva.load_preset (inst, unit.programs[n].label) then
 		orva.wait_periods (2)
-		orva.check_values (inst, "after the preset " .. orva.programs[n].label, orva.load_values (n))
+		orva.check_values (inst, "after the preset " .. unit.programs[n].label, unit.load_values (n))
 	end
 end
 orva.finish ()

@@ -1,10 +1,11 @@
 -- What the Ardour test scripts share: Ardour's Dummy backend, tracks that
 -- play the test input, ORVA9 inserted as a VST3 or an LV2, the unit's 14
--- values as Ardour shows them (in the front panel's units), presets from
--- Ardour's list, bounces through the plug-in, and the report that the shell
--- driver reads (lines on stderr, bounces in the manifest file).
+-- values as Ardour shows them (in the front panel's units, see unit.lua),
+-- presets from Ardour's list, bounces through the plug-in, and the report
+-- that the shell driver reads (lines on stderr, bounces in the manifest file).
 
 local M = {}
+local unit = dofile (os.getenv ("ORVA9_ARDOUR_LUA") .. "/unit.lua")
 
 M.vst3_name = "ORVA9"
 M.lv2_uri = "urn:brackwold:orva9"
@@ -39,99 +40,6 @@ function M.finish ()
 	if manifest then manifest:close () end
 	io.stderr:write (string.format ("orva9-done: %d failures\n", M.failures))
 end
-
-------------------------------------------------------------------------------
--- The unit as the product defines it: the parameters as orva9-render lists
--- them (ORVA9_PARAMS, its --list-params output) and the programs' load
--- values from the program table (ORVA9_PROGRAMS_H, Programs.h).
-
-local function trim (s) return (s:gsub ("^%s+", ""):gsub ("%s+$", "")) end
-
-local function read_programs (path)
-	local programs = {}
-	for line in assert (io.lines (path)) do
-		local name, rest = line:match ('^%s*{%s*"([^"]+)"%s*,(.*)}%s*,%s*$')
-		if name then
-			local f = {}
-			for field in rest:gmatch ("[^,]+") do f[#f + 1] = trim (field):gsub ("f$", "") end
-			-- type, maxPredelay, decayMin, decayMax, decayDefault, predelayDefault,
-			-- hasLow, hasHigh, lowDefault, highDefault, predelayStep
-			programs[#programs + 1] = {
-				name = name,
-				label = string.format ("%02d %s", #programs + 1, name),
-				decay = tonumber (f[5]), predelay = tonumber (f[6]),
-				low = tonumber (f[9]), high = tonumber (f[10]),
-			}
-		end
-	end
-	assert (#programs == 18, "Programs.h: found " .. #programs .. " programs, not 18")
-	return programs
-end
-
-local function read_params (path, programs)
-	local params, header = {}, nil
-	for line in assert (io.lines (path)) do
-		if not header then
-			header = { name = line:find ("NAME"), range = line:find ("RANGE"), default = line:find ("DEFAULT") }
-		elseif trim (line) ~= "" then
-			local p = {
-				id = trim (line:sub (1, header.name - 1)),
-				name = trim (line:sub (header.name, header.range - 1)),
-			}
-			local range = trim (line:sub (header.range, header.default - 1))
-			local default = trim (line:sub (header.default))
-			local lo, hi = range:match ("^(%-?[%d.]+) to (%-?[%d.]+)")
-			if lo then
-				-- "0 to 1200 ms", default "0 ms"
-				p.lo, p.hi, p.default = tonumber (lo), tonumber (hi), tonumber (default:match ("^%S+"))
-			else
-				p.choices = {}
-				if range:find ("|", 1, true) then
-					for c in range:gmatch ("[^|]+") do p.choices[#p.choices + 1] = c end
-				else
-					for _, prog in ipairs (programs) do p.choices[#p.choices + 1] = prog.name end
-				end
-				p.lo, p.hi = 0, #p.choices - 1
-				for i, c in ipairs (p.choices) do
-					if c == default then p.default = i - 1 end
-				end
-			end
-			assert (p.default, "no default for " .. p.id .. " in '" .. line .. "'")
-			params[#params + 1] = p
-			params[p.id] = p
-		end
-	end
-	assert (#params == 14, "orva9-render lists " .. #params .. " parameters, not 14")
-	return params
-end
-
-M.programs = read_programs (assert (os.getenv ("ORVA9_PROGRAMS_H"), "ORVA9_PROGRAMS_H is not set"))
-M.params = read_params (assert (os.getenv ("ORVA9_PARAMS"), "ORVA9_PARAMS is not set"), M.programs)
-
-function M.defaults ()
-	local v = {}
-	for _, p in ipairs (M.params) do v[p.id] = p.default end
-	return v
-end
-
--- The values after loading program n (1 to 18) from the defaults, then edits.
-function M.load_values (n, edits)
-	local v = M.defaults ()
-	local prog = M.programs[n]
-	v.program, v.predelay, v.decay, v.low, v.high = n - 1, prog.predelay, prog.decay, prog.low, prog.high
-	for id, value in pairs (edits or {}) do v[id] = value end
-	return v
-end
-
--- A value as orva9-render's --set takes it.
-function M.set_text (id, value)
-	local p = M.params[id]
-	if p.choices then return id .. "=" .. p.choices[math.floor (value + 0.5) + 1] end
-	return id .. "=" .. tostring (value)
-end
-
-------------------------------------------------------------------------------
--- Ardour
 
 function M.start_engine ()
 	local backend = AudioEngine:set_backend ("None (Dummy)", "", "")
@@ -191,7 +99,7 @@ local function find_controls (inst)
 	local plugin = inst.plugin
 	inst.controls = {}
 	for i = 0, plugin:parameter_count () - 1 do
-		for _, p in ipairs (M.params) do
+		for _, p in ipairs (unit.params) do
 			if plugin:parameter_is_input (i) and plugin:parameter_label (i) == p.name then
 				inst.controls[p.id] = a:automation_control (Evoral.Parameter (ARDOUR.AutomationType.PluginAutomation, 0, i), false)
 			end
@@ -201,10 +109,10 @@ local function find_controls (inst)
 		for param in a:all_automatable_params ():iter () do
 			local ac = a:automation_control (param, false)
 			local id = ac:name ():match ("^property%-" .. M.lv2_uri:gsub ("%p", "%%%0") .. ":([^:]+)$")
-			if id and M.params[id] then inst.controls[id] = ac end
+			if id and unit.params[id] then inst.controls[id] = ac end
 		end
 	end
-	for _, p in ipairs (M.params) do
+	for _, p in ipairs (unit.params) do
 		assert (inst.controls[p.id], string.format ("%s: Ardour shows no control for %s (%s)", inst.name, p.id, p.name))
 	end
 end
@@ -255,7 +163,7 @@ end
 -- The 14 values as Ardour shows them, in the front panel's units.
 function M.values (inst)
 	local v = {}
-	for _, p in ipairs (M.params) do
+	for _, p in ipairs (unit.params) do
 		local x = inst.controls[p.id]:get_value ()
 		if inst.format == "vst3" then x = p.lo + x * (p.hi - p.lo) end -- Ardour holds VST3 values normalised
 		v[p.id] = x
@@ -265,7 +173,7 @@ end
 
 -- Sets a value through Ardour's control, as its generic editor does.
 function M.set (inst, id, value)
-	local p = M.params[id]
+	local p = unit.params[id]
 	local x = value
 	if inst.format == "vst3" then x = (value - p.lo) / (p.hi - p.lo) end
 	inst.controls[id]:set_value (x, PBD.GroupControlDisposition.NoGroup)
@@ -297,7 +205,7 @@ end
 function M.check_values (inst, what, want)
 	local got = M.values (inst)
 	local wrong = {}
-	for _, p in ipairs (M.params) do
+	for _, p in ipairs (unit.params) do
 		if math.abs (got[p.id] - want[p.id]) > 1e-4 * (p.hi - p.lo) then
 			wrong[#wrong + 1] = string.format ("%s %s (expected %s)", p.id, show (p, got[p.id]), show (p, want[p.id]))
 		end

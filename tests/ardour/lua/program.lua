@@ -8,6 +8,7 @@
 -- own copy to the plug-in's controller, which would set it again.
 --   ardour7-lua program.lua <session-dir> <vst3|lv2>
 local orva = dofile (os.getenv ("ORVA9_ARDOUR_LUA") .. "/orva.lua")
+local unit = dofile (os.getenv ("ORVA9_ARDOUR_LUA") .. "/unit.lua")
 local dir, format = arg[1], arg[2]
 local targets = { 3, 7, 13, 16, 18 }
 
@@ -24,10 +25,10 @@ orva.wait_periods (1)
 for _, u in ipairs (units) do orva.set (u.inst, "program", u.n - 1) end
 orva.wait_periods (math.ceil (orva.rate / orva.period))
 for _, u in ipairs (units) do
-	local want = orva.defaults ()
+	local want = unit.defaults ()
 	want.program = u.n - 1
-	local name = orva.programs[u.n].name
+	local name = unit.programs[u.n].name
 	orva.check_values (u.inst, "a second after Ardour set Program to " .. name, want)
-	orva.bounce (u.track, u.inst, length, "Program set to " .. name, nil, { orva.set_text ("program", u.n - 1) })
+	orva.bounce (u.track, u.inst, length, "Program set to " .. name, nil, { unit.set_text ("program", u.n - 1) })
 end
 orva.finish ()

@@ -4,6 +4,7 @@
 -- compare_bounces.py to check against orva9-render).
 --   ardour7-lua render.lua <session-dir> <vst3|lv2>
 local orva = dofile (os.getenv ("ORVA9_ARDOUR_LUA") .. "/orva.lua")
+local unit = dofile (os.getenv ("ORVA9_ARDOUR_LUA") .. "/unit.lua")
 local dir, format = arg[1], arg[2]
 
 orva.open (dir)
@@ -13,7 +14,7 @@ local lead = 3 * orva.rate // 4
 local length = lead + region:length ():samples () + 3 * orva.rate // 2
 
 local loaded = {}
-for n, prog in ipairs (orva.programs) do
+for n, prog in ipairs (unit.programs) do
 	local track = orva.new_track (string.format ("p%02d", n), region, lead)
 	local inst = orva.insert (track, format)
 	if orva.load_preset (inst, prog.label) then

@@ -3,6 +3,7 @@
 -- (a bounce of each track, for compare_bounces.py).
 --   ardour7-lua session_reopen.lua <session-dir> <vst3|lv2>
 local orva = dofile (os.getenv ("ORVA9_ARDOUR_LUA") .. "/orva.lua")
+local unit = dofile (os.getenv ("ORVA9_ARDOUR_LUA") .. "/unit.lua")
 local sounds = dofile (os.getenv ("ORVA9_ARDOUR_LUA") .. "/sounds.lua")
 local dir, format = arg[1], arg[2]
 
@@ -15,11 +16,11 @@ for _, s in ipairs (sounds) do
 end
 for _, f in ipairs (found) do
 	local s = f.sound
-	orva.check_values (f.inst, "after reopening", orva.load_values (s.preset or 1, s.edits))
+	orva.check_values (f.inst, "after reopening", unit.load_values (s.preset or 1, s.edits))
 	local sets = {}
-	for id, value in pairs (s.edits) do sets[#sets + 1] = orva.set_text (id, value) end
+	for id, value in pairs (s.edits) do sets[#sets + 1] = unit.set_text (id, value) end
 	table.sort (sets)
-	local label = s.preset and orva.programs[s.preset].label or nil
+	local label = s.preset and unit.programs[s.preset].label or nil
 	orva.bounce (f.track, f.inst, length, (label or "as inserted") .. " edited, reopened", label, sets)
 end
 orva.finish ()
