@@ -82,12 +82,12 @@ min_hint() {
 # wrapper) embeds it in.
 for _ in $(seq 100); do
     PLUG=$(xwininfo -id "$TOP" -tree | awk '$2 == "\"jalv.gtk3\":" { print $1; exit }')
-    [ -n "$PLUG" ] && EDITOR=$(xwininfo -id "$PLUG" -children | awk '$1 ~ /^0x/ { print $1; exit }')
-    [ -n "${EDITOR:-}" ] && [ "$(size "$EDITOR" | awk '{ print $1 }')" -gt 100 ] 2>/dev/null && break
+    [ -n "$PLUG" ] && UI_WIN=$(xwininfo -id "$PLUG" -children | awk '$1 ~ /^0x/ { print $1; exit }')
+    [ -n "${UI_WIN:-}" ] && [ "$(size "$UI_WIN" | awk '{ print $1 }')" -gt 100 ] 2>/dev/null && break
     sleep 0.1
 done
-[ -n "${EDITOR:-}" ] || fail "the editor's window is not in jalv's window"
-echo "jalv window $TOP, editor window $EDITOR"
+[ -n "${UI_WIN:-}" ] || fail "the editor's window is not in jalv's window"
+echo "jalv window $TOP, editor window $UI_WIN"
 
 # wait_size <window> <awk condition on w and h> <what>: up to 5 s.
 wait_size() {
@@ -107,7 +107,7 @@ wait_size() {
 # ten steps, released.
 drag_grip() {
     local x y w h
-    read -r x y w h <<<"$(place "$EDITOR")"
+    read -r x y w h <<<"$(place "$UI_WIN")"
     local cx=$((x + w - 5)) cy=$((y + h - 5))
     xdotool mousemove --sync "$cx" "$cy"
     sleep 0.2
@@ -121,13 +121,13 @@ drag_grip() {
     sleep 0.5
 }
 
-wait_size "$EDITOR" 'w == 1498 && h == 273' "the editor opens at 1498 x 273 on a 1920 x 1080 screen"
+wait_size "$UI_WIN" 'w == 1498 && h == 273' "the editor opens at 1498 x 273 on a 1920 x 1080 screen"
 read -r TW TH <<<"$(size "$TOP")"
 MENU=$((TH - 273))
 sleep 0.5; import -window root "$OUT/1-open.png"
 
 drag_grip 150 27
-wait_size "$EDITOR" 'w >= 1645 && w <= 1651 && w / h > 5.4 && w / h < 5.56' "the grip grows the editor 150 px, in proportion"
+wait_size "$UI_WIN" 'w >= 1645 && w <= 1651 && w / h > 5.4 && w / h < 5.56' "the grip grows the editor 150 px, in proportion"
 wait_size "$TOP" "w >= 1645 && h >= 300 + $MENU" "jalv's window grows with it"
 for _ in $(seq 60); do
     read -r mw mh <<<"$(min_hint "$TOP")"
@@ -140,8 +140,8 @@ echo "ok: jalv's window may still shrink to the panel's minimum (${mw} x ${mh})"
 sleep 0.5; import -window root "$OUT/2-grown.png"
 
 drag_grip -900 -164
-wait_size "$EDITOR" 'w == 900 && h == 164' "the grip shrinks the editor back to the panel's minimum"
-read -r ew eh <<<"$(min_hint "$EDITOR")"
+wait_size "$UI_WIN" 'w == 900 && h == 164' "the grip shrinks the editor back to the panel's minimum"
+read -r ew eh <<<"$(min_hint "$UI_WIN")"
 [ "$ew" = 900 ] && [ "$eh" = 164 ] || fail "the editor tells the host a minimum of ${ew} x ${eh}, not 900 x 164"
 echo "ok: the editor tells the host its minimum is 900 x 164"
 sleep 0.5; import -window root "$OUT/3-shrunk.png"
@@ -150,12 +150,12 @@ sleep 0.5; import -window root "$OUT/3-shrunk.png"
 read -r mw mh <<<"$(min_hint "$TOP")"
 xdotool windowsize "$TOP" "$mw" "$mh"
 wait_size "$TOP" "w == 900 && h == 164 + $MENU" "jalv's window shrinks to the panel's minimum"
-wait_size "$EDITOR" 'w == 900 && h == 164' "the editor fills it"
+wait_size "$UI_WIN" 'w == 900 && h == 164' "the editor fills it"
 sleep 0.5; import -window root "$OUT/4-host-shrunk.png"
 
 # Dragged to the screen's far corner, the panel stops at the screen's width.
 drag_grip 1500 1000
-wait_size "$EDITOR" 'w >= 1600 && w <= 1920 && w / h > 5.4 && w / h < 5.56' "the grip stops at the width of the screen"
+wait_size "$UI_WIN" 'w >= 1600 && w <= 1920 && w / h > 5.4 && w / h < 5.56' "the grip stops at the width of the screen"
 wait_size "$TOP" 'w <= 1920' "jalv's window stays on the screen"
 sleep 0.5; import -window root "$OUT/5-screen-wide.png"
 
