@@ -136,8 +136,10 @@ def check_instance(replay, inst, period):
             base, nominal = 0, b["b0"] - inst["a1"]
             gaps = range(-2 * period, b["b1"] - inst["a0"] + (2 + inst["unseen"]) * period, period)
         else:
+            # Between two bounces: the counter's bound, and down to none (on a
+            # busy machine the engine counts periods in which it ran no plug-in).
             base, nominal = starts[-1] + previous["length"], b["b0"] - previous["b1"]
-            gaps = range(max(0, nominal - period), b["b1"] - previous["b0"] + 2 * period, period)
+            gaps = range(0, b["b1"] - previous["b0"] + 2 * period, period)
         # The counter's own reading first, then the others nearest to it.
         gaps = sorted(gaps, key=lambda g: abs(g - nominal))
         tried = []

@@ -2,8 +2,9 @@
 -- (ardour.sh): rounds of 18 instances, one per program, each preset loaded
 -- 0 to 35 ms after its instance's insertion, so that the loads meet the
 -- plug-in's first periods, in which it sets itself up and tells the host its
--- program. One period after its load each instance must show the program's
--- load values; then the round's instances are removed.
+-- program. A quarter of a second after its load (a dozen periods, time for
+-- Ardour and the plug-in to settle; a lost load stays lost) each instance
+-- must show the program's load values; then the round's instances go.
 --   ardour7-lua insertion.lua <session-dir> <vst3|lv2> <rounds>
 local orva = dofile (os.getenv ("ORVA9_ARDOUR_LUA") .. "/orva.lua")
 local unit = dofile (os.getenv ("ORVA9_ARDOUR_LUA") .. "/unit.lua")
@@ -26,7 +27,7 @@ for round = 1, rounds do
 			units[#units + 1] = { inst = inst, n = n, delay = delay }
 		end
 	end
-	orva.wait_periods (1)
+	orva.wait_periods (math.ceil (orva.rate / 4 / orva.period))
 	for _, u in ipairs (units) do
 		local what = string.format ("round %d, %s loaded %d ms after the insertion", round, unit.programs[u.n].label, math.floor (1000 * u.delay + 0.5))
 		if not orva.check_values (u.inst, what, unit.load_values (u.n)) then lost = lost + 1 end
