@@ -45,6 +45,7 @@ function M.start_engine ()
 	local backend = AudioEngine:set_backend ("None (Dummy)", "", "")
 	assert (backend and not backend:isnil (), "Ardour has no Dummy backend")
 	backend:set_buffer_size (M.period)
+	assert (backend:buffer_size () == M.period, "the Dummy backend refused a period of " .. M.period)
 end
 
 function M.create (dir)

@@ -2,9 +2,10 @@
 -- list: an instance per program, the first load soon after its insertion
 -- (0 ms after it for the first program, 10 ms more for each next one, so
 -- that the loads meet the plug-in's first 170 ms, in which it sets itself up
--- and tells the host its program); after every load (once the engine has run a period, in which Ardour hands
--- it to the plug-in) the 14 values Ardour shows must be the program's load
--- values, and a bounce records the sound (for compare_bounces.py).
+-- and tells the host its program). After every load, once the engine has run
+-- a period (in which Ardour hands the load to the plug-in), the 14 values
+-- Ardour shows must be the program's load values, and a bounce records the
+-- sound (for compare_bounces.py).
 --   ardour7-lua presets.lua <session-dir> <vst3|lv2>
 local orva = dofile (os.getenv ("ORVA9_ARDOUR_LUA") .. "/orva.lua")
 local unit = dofile (os.getenv ("ORVA9_ARDOUR_LUA") .. "/unit.lua")
