@@ -109,6 +109,18 @@ compare_bounces() {
         --render "$ORVA9_RENDER" --plugin "$ORVA9_VST3" --period "$ORVA9_ARDOUR_PERIOD" --work "$work/renders"
 }
 
+# bounce_case <step> <script> <frames> [args...]: the test input (<frames> of
+# the drum loop) in a copy of the seed session, lua/<script> run on it, its
+# bounces compared with orva9-render; the case's exit status.
+bounce_case() {
+    local step="$1" script="$2" frames="$3" status=0
+    shift 3
+    make_input "$frames"
+    ardour_run "$step" "$work/seed/orva9" "$work/$step/orva9" "$script" "$@" || status=$?
+    [ "$status" -eq 2 ] || compare_bounces "$step" || status=1
+    return "$status"
+}
+
 # The engine period (lua/orva.lua sets it). Ardour bounces in chunks of
 # 8192 samples and re-activates a VST3 whose block size changes; at this
 # period a bounce runs the plug-in as the engine does, so an instance lives

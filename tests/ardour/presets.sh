@@ -7,8 +7,4 @@
 format="$1"
 source "$(dirname "$0")/ardour.sh" "presets-$format"
 
-make_input 12000
-status=0
-ardour_run presets "$work/seed/orva9" "$work/presets/orva9" presets.lua "$format" || status=$?
-[ "$status" -eq 2 ] || compare_bounces presets || status=1
-exit "$status"
+bounce_case presets presets.lua 12000 "$format"

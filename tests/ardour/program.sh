@@ -5,8 +5,4 @@
 format="$1"
 source "$(dirname "$0")/ardour.sh" "program-$format"
 
-make_input 24000
-status=0
-ardour_run program "$work/seed/orva9" "$work/program/orva9" program.lua "$format" || status=$?
-[ "$status" -eq 2 ] || compare_bounces program || status=1
-exit "$status"
+bounce_case program program.lua 24000 "$format"

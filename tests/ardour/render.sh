@@ -6,8 +6,4 @@
 format="$1"
 source "$(dirname "$0")/ardour.sh" "render-$format"
 
-make_input 48000
-status=0
-ardour_run render "$work/seed/orva9" "$work/render/orva9" render.lua "$format" || status=$?
-[ "$status" -eq 2 ] || compare_bounces render || status=1
-exit "$status"
+bounce_case render render.lua 48000 "$format"
