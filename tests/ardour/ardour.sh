@@ -58,8 +58,9 @@ export ORVA9_ARDOUR_LUA="$here/lua" ORVA9_VST3_DIR="$vst3_dir" ORVA9_PROGRAMS_H 
 # Runs ardour7-lua on lua/<script> with the session folder (a fresh copy of
 # the seed, if there is one) and the arguments. Prints the script's report;
 # the bounces it makes are listed in $work/<step>.manifest. A run is complete
-# when the script's last line (orva9-done) is out; if Ardour crashes after
-# that, while it closes, the step runs again, up to three times, and says so.
+# when the script's last line (orva9-done) is out; if Ardour crashes (or
+# hangs) after that, while it closes, the step runs again, up to three
+# times, and says so.
 # Returns 0 when every check passed, 1 when some failed, 2 when the run did
 # not complete.
 ardour_run() {
@@ -81,11 +82,13 @@ ardour_run() {
             return 2
         fi
         [ "$status" -ne 0 ] || break
+        local how="crashed on closing (exit status $status)"
+        [ "$status" -ne 124 ] || how="did not close within 120 s"
         if [ "$attempt" -eq 4 ]; then
-            echo "FAIL $step: Ardour crashed on closing (exit status $status) four times in a row"
+            echo "FAIL $step: Ardour $how four times in a row"
             return 2
         fi
-        echo "Ardour crashed on closing (exit status $status) after $script completed; running $step again (repeat $attempt of 3)"
+        echo "Ardour $how after $script completed; running $step again (repeat $attempt of 3)"
     done
     grep -q '^orva9-done: 0 failures$' "$log" || return 1
 }
