@@ -49,6 +49,12 @@ export LV2_PATH="$lv2_dir"
 # its scanner writes (into XDG_CACHE_HOME).
 LD_LIBRARY_PATH="$ardour_lib" "$ardour_lib/ardour-vst3-scanner" -q "$vst3_dir/$(basename "$ORVA9_VST3")" \
     >"$work/vst3-scan.log" 2>&1 || { echo "Ardour's VST3 scanner failed:"; cat "$work/vst3-scan.log"; exit 1; }
+# Ardour trusts the cache only if the module is older than it in whole
+# seconds; a module built in the same second as the scan would be left out.
+module="$(find "$ORVA9_VST3/Contents" -name '*.so' | head -n 1)"
+cache="$(find "$XDG_CACHE_HOME/ardour7/vst" -name '*.v3i' | head -n 1)"
+[ -n "$module" ] && [ -n "$cache" ] || { echo "Ardour's VST3 scanner wrote no cache for $ORVA9_VST3"; exit 1; }
+touch -d "@$(($(stat -c %Y "$module") + 1))" "$cache"
 
 # What the Lua scripts read (lua/orva.lua).
 export ORVA9_ARDOUR_LUA="$here/lua" ORVA9_VST3_DIR="$vst3_dir" ORVA9_PROGRAMS_H ORVA9_PARAMS="$work/params.txt"
