@@ -9,7 +9,7 @@
 #include <cstring>
 
 #ifndef ORVA9_VERSION
-    #error "ORVA9_VERSION (project(VERSION) in CMakeLists.txt) must be defined"
+ #error "ORVA9_VERSION (project(VERSION) in CMakeLists.txt) must be defined"
 #endif
 
 namespace orvaclap

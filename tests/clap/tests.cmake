@@ -1,0 +1,26 @@
+# The CLAP format through a host of our own (host/ClapHost.cpp), which loads
+# the built ORVA9.clap with dlopen as a DAW does. orva_clap_tests compares it
+# with the same processor run in the test process (and runs under the
+# sanitizers in scripts/check); orva_clap_vst3_tests (vst3/) compares it with
+# the built VST3, hosted as orva9-render hosts it.
+
+if(NOT TARGET ORVA9_CLAP)
+    return()
+endif()
+
+add_library(orva_clap_testhost STATIC "${CMAKE_CURRENT_LIST_DIR}/host/ClapHost.cpp")
+target_include_directories(orva_clap_testhost PUBLIC "${CMAKE_CURRENT_LIST_DIR}/host")
+target_include_directories(orva_clap_testhost SYSTEM PUBLIC "${ORVA9_CLAP_INCLUDE_DIR}")
+target_compile_definitions(orva_clap_testhost PUBLIC ORVA9_CLAP_FILE="${ORVA9_CLAP_FILE}")
+target_link_libraries(orva_clap_testhost PUBLIC ${CMAKE_DL_LIBS} Threads::Threads)
+
+file(GLOB ORVA9_CLAP_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/*.cpp")
+orva_add_gtest(orva_clap_tests
+    SOURCES ${ORVA9_CLAP_TEST_SOURCES}
+    LIBS orva_test_main orva_clap_testhost
+    LABELS clap)
+target_include_directories(orva_clap_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}")
+target_compile_definitions(orva_clap_tests PRIVATE
+    ORVA9_VERSION="${PROJECT_VERSION}"
+    ORVA9_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+add_dependencies(orva_clap_tests ORVA9_CLAP)
