@@ -24,3 +24,18 @@ target_compile_definitions(orva_clap_tests PRIVATE
     ORVA9_VERSION="${PROJECT_VERSION}"
     ORVA9_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
 add_dependencies(orva_clap_tests ORVA9_CLAP)
+
+# Against the VST3, hosted through the renderer's own host code.
+if(ORVA9_BUILD_TOOLS AND TARGET ORVA9_VST3)
+    file(GLOB ORVA9_CLAP_VST3_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/vst3/*.cpp")
+    orva_add_gtest(orva_clap_vst3_tests
+        SOURCES ${ORVA9_CLAP_VST3_TEST_SOURCES}
+        LIBS orva_render_host orva_clap_testhost GTest::gtest
+        LABELS clap host)
+    # The plug-in's plain headers (parameter IDs, the program table) are read, never its code.
+    target_include_directories(orva_clap_vst3_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests" "${PROJECT_SOURCE_DIR}/source")
+    target_compile_definitions(orva_clap_vst3_tests PRIVATE
+        ORVA9_VST3_BUNDLE="${ORVA9_VST3_BUNDLE}"
+        ORVA9_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+    add_dependencies(orva_clap_vst3_tests ORVA9_CLAP ORVA9_VST3)
+endif()
