@@ -122,6 +122,53 @@ const clap_plugin_posix_fd_support_t kPosixFdSupport {
     },
 };
 
+template <typename Fn>
+bool guiCall (const clap_plugin_t* p, Fn&& fn)
+{
+    return call (p, false, std::forward<Fn> (fn));
+}
+
+const clap_plugin_gui_t kGui {
+    [] (const clap_plugin_t* p, const char* api, bool floating) {
+        return guiCall (p, [&] (Instance& i) { return i.guiApiSupported (api, floating); });
+    },
+    [] (const clap_plugin_t* p, const char** api, bool* floating) {
+        if (api == nullptr || floating == nullptr || Instance::of (p) == nullptr)
+            return false;
+        *api = CLAP_WINDOW_API_X11;
+        *floating = false;
+        return true;
+    },
+    [] (const clap_plugin_t* p, const char* api, bool floating) {
+        return guiCall (p, [&] (Instance& i) { return i.guiCreate (api, floating); });
+    },
+    [] (const clap_plugin_t* p) {
+        call (p, 0, [] (Instance& i) {
+            i.guiDestroy();
+            return 0;
+        });
+    },
+    [] (const clap_plugin_t* p, double scale) { return guiCall (p, [&] (Instance& i) { return i.guiSetScale (scale); }); },
+    [] (const clap_plugin_t* p, uint32_t* w, uint32_t* h) {
+        return w != nullptr && h != nullptr && guiCall (p, [&] (Instance& i) { return i.guiGetSize (*w, *h); });
+    },
+    [] (const clap_plugin_t* p) { return guiCall (p, [] (Instance& i) { return i.guiCanResize(); }); },
+    [] (const clap_plugin_t* p, clap_gui_resize_hints_t* hints) {
+        return hints != nullptr && guiCall (p, [&] (Instance& i) { return i.guiResizeHints (*hints); });
+    },
+    [] (const clap_plugin_t* p, uint32_t* w, uint32_t* h) {
+        return w != nullptr && h != nullptr && guiCall (p, [&] (Instance& i) { return i.guiAdjustSize (*w, *h); });
+    },
+    [] (const clap_plugin_t* p, uint32_t w, uint32_t h) { return guiCall (p, [&] (Instance& i) { return i.guiSetSize (w, h); }); },
+    [] (const clap_plugin_t* p, const clap_window_t* window) {
+        return window != nullptr && guiCall (p, [&] (Instance& i) { return i.guiSetParent (*window); });
+    },
+    [] (const clap_plugin_t*, const clap_window_t*) { return false; }, // embedded only: no floating window
+    [] (const clap_plugin_t*, const char*) {},
+    [] (const clap_plugin_t* p) { return guiCall (p, [] (Instance& i) { return i.guiShow(); }); },
+    [] (const clap_plugin_t* p) { return guiCall (p, [] (Instance& i) { return i.guiHide(); }); },
+};
+
 struct Extension
 {
     const char* id;
@@ -138,6 +185,7 @@ const Extension kExtensions[] = {
     { CLAP_EXT_RENDER, &kRender },
     { CLAP_EXT_TIMER_SUPPORT, &kTimerSupport },
     { CLAP_EXT_POSIX_FD_SUPPORT, &kPosixFdSupport },
+    { CLAP_EXT_GUI, &kGui },
 };
 
 const void* extension (const clap_plugin_t*, const char* id)

@@ -39,3 +39,16 @@ if(ORVA9_BUILD_TOOLS AND TARGET ORVA9_VST3)
         ORVA9_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
     add_dependencies(orva_clap_vst3_tests ORVA9_CLAP ORVA9_VST3)
 endif()
+
+# The panel embedded in a host's X11 window, under a private Xvfb when there
+# is no display; the snapshot it is compared with is drawn in this process.
+find_library(ORVA9_XLIB X11)
+if(ORVA9_XLIB)
+    file(GLOB ORVA9_CLAP_GUI_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/gui/*.cpp")
+    orva_add_gtest(orva_clap_gui_tests
+        SOURCES ${ORVA9_CLAP_GUI_TEST_SOURCES}
+        LIBS orva_test_main orva_clap_testhost "${ORVA9_XLIB}"
+        LABELS clap gui
+        LAUNCHER bash "${PROJECT_SOURCE_DIR}/tests/reliability/with_display.sh")
+    add_dependencies(orva_clap_gui_tests ORVA9_CLAP)
+endif()
