@@ -52,3 +52,13 @@ if(ORVA9_XLIB)
         LAUNCHER bash "${PROJECT_SOURCE_DIR}/tests/reliability/with_display.sh")
     add_dependencies(orva_clap_gui_tests ORVA9_CLAP)
 endif()
+
+# The audio thread under watch, with the counting allocator and mutex lock of
+# tests/realtime exported to the loaded module.
+orva_add_gtest(orva_clap_realtime_tests
+    SOURCES "${CMAKE_CURRENT_LIST_DIR}/realtime/ClapAudioThreadTest.cpp" "${PROJECT_SOURCE_DIR}/tests/realtime/CountingHooks.cpp"
+    LIBS orva_test_main orva_clap_testhost
+    LABELS clap realtime)
+target_include_directories(orva_clap_realtime_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests/realtime")
+set_target_properties(orva_clap_realtime_tests PROPERTIES ENABLE_EXPORTS ON)
+add_dependencies(orva_clap_realtime_tests ORVA9_CLAP)

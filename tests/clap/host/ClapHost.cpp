@@ -141,34 +141,6 @@ const void* hostExtension (const clap_host_t*, const char* id)
 }
 
 //==============================================================================
-struct InEvents
-{
-    std::vector<clap_event_param_value_t> events;
-    clap_input_events_t list {};
-
-    explicit InEvents (const std::vector<ParamEvent>& from)
-    {
-        for (const auto& e : from)
-        {
-            clap_event_param_value_t v {};
-            v.header = { sizeof (v), e.time, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0 };
-            v.param_id = e.param;
-            v.note_id = -1;
-            v.port_index = -1;
-            v.channel = -1;
-            v.key = -1;
-            v.value = e.value;
-            events.push_back (v);
-        }
-        list.ctx = this;
-        list.size = [] (const clap_input_events_t* l) { return (uint32_t) static_cast<InEvents*> (l->ctx)->events.size(); };
-        list.get = [] (const clap_input_events_t* l, uint32_t i) -> const clap_event_header_t* {
-            auto& ev = static_cast<InEvents*> (l->ctx)->events;
-            return i < ev.size() ? &ev[i].header : nullptr;
-        };
-    }
-};
-
 clap_output_events_t outEventsOf (Host& host)
 {
     clap_output_events_t out {};
@@ -194,6 +166,28 @@ clap_output_events_t outEventsOf (Host& host)
     return out;
 }
 } // namespace
+
+EventList::EventList (const std::vector<ParamEvent>& from)
+{
+    for (const auto& e : from)
+    {
+        clap_event_param_value_t v {};
+        v.header = { sizeof (v), e.time, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0 };
+        v.param_id = e.param;
+        v.note_id = -1;
+        v.port_index = -1;
+        v.channel = -1;
+        v.key = -1;
+        v.value = e.value;
+        events.push_back (v);
+    }
+    in.ctx = this;
+    in.size = [] (const clap_input_events_t* l) { return (uint32_t) static_cast<const EventList*> (l->ctx)->events.size(); };
+    in.get = [] (const clap_input_events_t* l, uint32_t i) -> const clap_event_header_t* {
+        const auto& ev = static_cast<const EventList*> (l->ctx)->events;
+        return i < ev.size() ? &ev[i].header : nullptr;
+    };
+}
 
 const clap_plugin_entry_t& entry()
 {
@@ -285,7 +279,7 @@ void Host::stopProcessing()
 clap_process_status Host::process (const std::vector<const float*>& in, const std::vector<float*>& out, uint32_t frames,
                                    const std::vector<ParamEvent>& events)
 {
-    InEvents inEvents (events);
+    const EventList inEvents (events);
     const auto outEvents = outEventsOf (*this);
 
     clap_audio_buffer_t inBuffer {};
@@ -302,7 +296,7 @@ clap_process_status Host::process (const std::vector<const float*>& in, const st
     pr.audio_outputs = &outBuffer;
     pr.audio_inputs_count = 1;
     pr.audio_outputs_count = 1;
-    pr.in_events = &inEvents.list;
+    pr.in_events = inEvents.list();
     pr.out_events = &outEvents;
     return processRaw (pr);
 }
@@ -316,16 +310,16 @@ clap_process_status Host::processRaw (const clap_process_t& pr)
 void Host::flush (const std::vector<ParamEvent>& events)
 {
     const auto* params = ext<clap_plugin_params_t> (CLAP_EXT_PARAMS);
-    InEvents inEvents (events);
+    const EventList inEvents (events);
     const auto out = outEventsOf (*this);
     if (active)
     {
         const AudioScope audio;
-        params->flush (plugin, &inEvents.list, &out);
+        params->flush (plugin, inEvents.list(), &out);
     }
     else
     {
-        params->flush (plugin, &inEvents.list, &out);
+        params->flush (plugin, inEvents.list(), &out);
     }
 }
 
@@ -361,7 +355,8 @@ bool Host::load (const std::vector<uint8_t>& bytes)
     stream.read = [] (const clap_istream_t* s, void* buffer, uint64_t size) -> int64_t {
         auto& r = *static_cast<Reader*> (s->ctx);
         const auto n = std::min<uint64_t> ({ size, r.bytes->size() - r.at, 777 });
-        std::memcpy (buffer, r.bytes->data() + r.at, n);
+        if (n > 0)
+            std::memcpy (buffer, r.bytes->data() + r.at, n);
         r.at += n;
         return (int64_t) n;
     };

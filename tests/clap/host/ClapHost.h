@@ -49,6 +49,19 @@ struct ParamEvent
     double value = 0.0;
 };
 
+/** An input event list holding parameter events, made before the block. */
+class EventList
+{
+public:
+    explicit EventList (const std::vector<ParamEvent>& events);
+    EventList (const EventList&) = delete;
+    const clap_input_events_t* list() const noexcept { return &in; }
+
+private:
+    std::vector<clap_event_param_value_t> events;
+    clap_input_events_t in {};
+};
+
 /** What the plug-in sent back through an output event list. */
 struct OutEvent
 {
