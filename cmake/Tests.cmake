@@ -42,7 +42,9 @@ function(orva_add_gtest name)
     # command there), for the listing and for every case alike.
     set_target_properties(${name} PROPERTIES
         CROSSCOMPILING_EMULATOR "env;${ORVA9_TEST_ENV};${ARG_ENVIRONMENT};${ARG_LAUNCHER}")
-    set_property(GLOBAL APPEND PROPERTY ORVA9_TEST_EXECUTABLES "${name} ${ARG_LABELS}")
+    # One line "name label label...": a list's semicolons would split it.
+    string(REPLACE ";" " " _labels "${ARG_LABELS}")
+    set_property(GLOBAL APPEND PROPERTY ORVA9_TEST_EXECUTABLES "${name} ${_labels}")
     gtest_discover_tests(${name}
         EXTRA_ARGS --gtest_color=no
         DISCOVERY_MODE PRE_TEST

@@ -14,7 +14,7 @@ using namespace orvaclaptest;
 
 TEST (ClapEntry, InitAndDeinitTwiceWithAnInstanceEachTime)
 {
-    Module module (ORVA9_CLAP_FILE);
+    Module module (builtOrNamedModule());
     ASSERT_TRUE (module.loaded()) << module.error();
     const auto* e = module.entry;
     EXPECT_TRUE (clap_version_is_compatible (e->clap_version));
@@ -30,7 +30,7 @@ TEST (ClapEntry, InitAndDeinitTwiceWithAnInstanceEachTime)
         // An instance made, run and destroyed between init and deinit: the
         // framework inside starts and stops with it each time.
         Host host;
-        ASSERT_TRUE (host.create());
+        ASSERT_TRUE (host.create (*f));
         ASSERT_TRUE (host.activate (48000.0, 256));
         ASSERT_TRUE (host.startProcessing());
         auto out = runClap (host, noise (1024, 0.5f, 3), 256);
@@ -42,11 +42,17 @@ TEST (ClapEntry, InitAndDeinitTwiceWithAnInstanceEachTime)
         e->deinit();
     }
 
-    // Unbalanced calls are harmless: a second deinit, then a fresh pair.
-    e->deinit();
-    ASSERT_TRUE (e->init (module.path.c_str()));
-    EXPECT_NE (e->get_factory (CLAP_PLUGIN_FACTORY_ID), nullptr);
-    e->deinit();
+    // With no other user of the module in this process: after the last
+    // deinit there is no factory, a deinit too many is harmless, and a fresh
+    // pair works again.
+    if (! sharedEntryInUse())
+    {
+        EXPECT_EQ (e->get_factory (CLAP_PLUGIN_FACTORY_ID), nullptr);
+        e->deinit();
+        ASSERT_TRUE (e->init (module.path.c_str()));
+        EXPECT_NE (e->get_factory (CLAP_PLUGIN_FACTORY_ID), nullptr);
+        e->deinit();
+    }
 }
 
 TEST (ClapEntry, FactoryHoldsOnePluginAndMakesOnlyIt)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -29,11 +30,19 @@ Module::~Module()
         dlclose (handle);
 }
 
+std::string builtOrNamedModule()
+{
+    // The build's module, or the one ORVA9_CLAP_FILE names (the package
+    // checks run these tests on the packaged module).
+    const char* named = std::getenv ("ORVA9_CLAP_FILE");
+    return named != nullptr && *named != 0 ? named : ORVA9_CLAP_FILE;
+}
+
 namespace
 {
 struct LoadedEntry
 {
-    LoadedEntry() : module (ORVA9_CLAP_FILE)
+    LoadedEntry() : module (builtOrNamedModule())
     {
         if (! module.loaded())
             throw std::runtime_error ("cannot load " + module.path + ": " + module.error());
@@ -46,9 +55,12 @@ struct LoadedEntry
     Module module;
 };
 
+std::atomic<bool> entryLoaded { false };
+
 LoadedEntry& loadedEntry()
 {
     static LoadedEntry e;
+    entryLoaded.store (true);
     return e;
 }
 
@@ -194,6 +206,11 @@ const clap_plugin_entry_t& entry()
     return *loadedEntry().module.entry;
 }
 
+bool sharedEntryInUse() noexcept
+{
+    return entryLoaded.load();
+}
+
 const clap_plugin_factory_t& factory()
 {
     return *static_cast<const clap_plugin_factory_t*> (entry().get_factory (CLAP_PLUGIN_FACTORY_ID));
@@ -231,7 +248,11 @@ Host::~Host()
 
 bool Host::create (const char* pluginId)
 {
-    const auto& f = factory();
+    return create (factory(), pluginId);
+}
+
+bool Host::create (const clap_plugin_factory_t& f, const char* pluginId)
+{
     plugin = f.create_plugin (&f, &host, pluginId != nullptr ? pluginId : f.get_plugin_descriptor (&f, 0)->id);
     if (plugin == nullptr)
         return false;

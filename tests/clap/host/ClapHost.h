@@ -36,10 +36,18 @@ private:
     std::string message;
 };
 
-/** The module of this build (ORVA9_CLAP_FILE), loaded and its entry
-    initialised once for the whole test process. */
+/** The path of the module the tests load: the build's, or the one the
+    environment's ORVA9_CLAP_FILE names. */
+std::string builtOrNamedModule();
+
+/** That module, loaded and its entry initialised once for the whole test
+    process. */
 const clap_plugin_entry_t& entry();
 const clap_plugin_factory_t& factory();
+
+/** Whether entry() has initialised the module in this process (a test of
+    init and deinit of its own must then keep its calls balanced). */
+bool sharedEntryInUse() noexcept;
 
 /** One parameter event for a block. */
 struct ParamEvent
@@ -80,8 +88,10 @@ public:
     Host();
     ~Host();
 
-    /** Creates and initialises the plug-in; false (with the instance gone) if either fails. */
+    /** Creates and initialises the plug-in from the shared entry's factory,
+        or from the given one; false (with the instance gone) if either fails. */
     bool create (const char* pluginId = nullptr);
+    bool create (const clap_plugin_factory_t& from, const char* pluginId = nullptr);
     void destroy();
 
     const clap_plugin_t* plugin = nullptr;
