@@ -42,6 +42,20 @@ protected:
         return { w, h };
     }
 
+    /** Runs the host's loop until the X server shows what the plug-in asked
+        for (its requests travel on a connection of its own), up to 3 s. */
+    template <typename Condition>
+    bool settle (Condition&& shown)
+    {
+        for (int i = 0; i < 300; ++i)
+        {
+            if (shown())
+                return true;
+            host.pump (10);
+        }
+        return shown();
+    }
+
     bool embed (HostWindow& window)
     {
         clap_window_t parent {};
@@ -92,14 +106,12 @@ TEST_F (ClapGui, EmbedsScalesAndResizesWithinTheEditorsLimits)
     EXPECT_EQ (size(), std::make_pair (1498u, 273u));
     ASSERT_TRUE (embed (window));
     ASSERT_TRUE (gui->show (host.plugin));
-    host.pump (200);
 
-    const auto children = window.children();
-    ASSERT_EQ (children.size(), 1u) << "the panel's window inside the host's";
-    auto a = window.attributes (children[0]);
+    ASSERT_TRUE (settle ([&] { return window.children().size() == 1 && window.attributes (window.children()[0]).viewable; }))
+        << "the panel's window inside the host's, shown";
+    auto a = window.attributes (window.children()[0]);
     EXPECT_EQ (a.width, 1498);
     EXPECT_EQ (a.height, 273);
-    EXPECT_TRUE (a.viewable);
 
     // The editor's limits, 900 x 164 to 3813 x 696, at its aspect ratio.
     struct Ask
@@ -134,18 +146,17 @@ TEST_F (ClapGui, EmbedsScalesAndResizesWithinTheEditorsLimits)
     EXPECT_FALSE (gui->set_size (host.plugin, 1200, 219)) << "below the limits at this scale";
     EXPECT_FALSE (gui->set_scale (host.plugin, 0.0));
     EXPECT_FALSE (gui->set_scale (host.plugin, std::nan ("")));
-    host.pump (100);
+    EXPECT_TRUE (settle ([&] { return window.attributes (window.children().at (0)).width == 7626; }));
     a = window.attributes (window.children().at (0));
     EXPECT_EQ (a.width, 7626);
     EXPECT_EQ (a.height, 1392);
 
     ASSERT_TRUE (gui->hide (host.plugin));
-    host.pump (50);
-    EXPECT_FALSE (window.attributes (window.children().at (0)).viewable);
+    EXPECT_TRUE (settle ([&] { return ! window.attributes (window.children().at (0)).viewable; })) << "hidden";
     ASSERT_TRUE (gui->show (host.plugin));
+    EXPECT_TRUE (settle ([&] { return window.attributes (window.children().at (0)).viewable; })) << "shown again";
     gui->destroy (host.plugin);
-    host.pump (50);
-    EXPECT_TRUE (window.children().empty());
+    EXPECT_TRUE (settle ([&] { return window.children().empty(); })) << "no window left";
 }
 
 TEST_F (ClapGui, TwentyTimesWithoutLeavingAnythingBehind)
@@ -162,15 +173,13 @@ TEST_F (ClapGui, TwentyTimesWithoutLeavingAnythingBehind)
         ASSERT_TRUE (gui->set_scale (host.plugin, 1.0 + 0.25 * (i % 3)));
         ASSERT_TRUE (embed (window));
         ASSERT_TRUE (gui->show (host.plugin));
-        host.pump (30);
-        EXPECT_EQ (window.children().size(), 1u);
+        EXPECT_TRUE (settle ([&] { return window.children().size() == 1; }));
         if (i == 0)
             fdsWhileOpen = host.fds;
         EXPECT_EQ (host.fds, fdsWhileOpen) << "the same fds every time";
         ASSERT_TRUE (gui->hide (host.plugin));
         gui->destroy (host.plugin);
-        host.pump (10);
-        EXPECT_TRUE (window.children().empty());
+        EXPECT_TRUE (settle ([&] { return window.children().empty(); }));
     }
     EXPECT_EQ (host.timers.size(), timers);
 }
@@ -185,9 +194,9 @@ TEST_F (ClapGui, ShowsWhatTheEditorsSnapshotShows)
     ASSERT_TRUE (gui->set_size (host.plugin, width, height));
     ASSERT_TRUE (embed (window));
     ASSERT_TRUE (gui->show (host.plugin));
-    host.pump (400);
+    ASSERT_TRUE (settle ([&] { return window.children().size() == 1 && window.attributes (window.children()[0]).viewable; }));
+    host.pump (300); // the panel's first refresh ticks
     const auto children = window.children();
-    ASSERT_EQ (children.size(), 1u);
     const auto shown = window.grab (children[0], width, height);
     ASSERT_EQ (shown.size(), (size_t) width * height);
 
@@ -262,7 +271,8 @@ TEST_F (ClapGui, WhatThePanelChangesReachesTheHost)
     ASSERT_TRUE (gui->set_size (host.plugin, width, height));
     ASSERT_TRUE (embed (window));
     ASSERT_TRUE (gui->show (host.plugin));
-    host.pump (200);
+    ASSERT_TRUE (settle ([&] { return window.children().size() == 1 && window.attributes (window.children()[0]).viewable; }));
+    host.pump (100);
     const auto child = window.children().at (0);
 
     const auto scale = (float) width / L::visible.w;
@@ -285,6 +295,7 @@ TEST_F (ClapGui, WhatThePanelChangesReachesTheHost)
         ASSERT_TRUE (xdotool ("mousemove --window " + key (k) + " click 1"));
         host.pump (80);
     }
+    EXPECT_TRUE (settle ([&] { return juce::exactlyEqual (host.value ((clap_id) orva::Param::program), 2.0); })) << "program 3 loaded";
     EXPECT_GT (host.flushRequests, requests) << "the host is asked to flush";
     host.flush();
     auto valueOf = [&] (orva::Param p) {
@@ -308,7 +319,8 @@ TEST_F (ClapGui, WhatThePanelChangesReachesTheHost)
     ASSERT_TRUE (xdotool ("mousemove --window " + at (knob.x, knob.y - 60.0f) + " mousemove --window " + at (knob.x, knob.y - 120.0f)));
     host.pump (50);
     ASSERT_TRUE (xdotool ("mouseup 1"));
-    host.pump (50);
+    EXPECT_TRUE (settle ([&] { return host.value ((clap_id) orva::Param::out) > 7.0; })) << "the knob moved";
+    host.pump (100); // the release, and with it the end of the gesture
     host.flush();
     std::vector<uint16_t> kinds;
     for (const auto& e : host.outEvents)
