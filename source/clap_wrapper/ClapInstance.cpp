@@ -61,6 +61,8 @@ bool Instance::init()
     hostTimers = hostExtension<clap_host_timer_support_t> (CLAP_EXT_TIMER_SUPPORT);
     hostFds = hostExtension<clap_host_posix_fd_support_t> (CLAP_EXT_POSIX_FD_SUPPORT);
     hostGui = hostExtension<clap_host_gui_t> (CLAP_EXT_GUI);
+    if (hostState != nullptr && hostState->mark_dirty == nullptr)
+        hostState = nullptr;
 
     // This thread becomes JUCE's message thread: the panel, the timers and
     // the processor's message-thread work all run here, when the host lets
@@ -81,6 +83,7 @@ bool Instance::init()
         params[i]->addListener (this);
     }
     heldForever = proc->holdsForever();
+    panelSaved = panelState();
 
     if (hostTimers != nullptr && hostTimers->register_timer != nullptr)
         if (! hostTimers->register_timer (host, kMessageTimerMs, &timerId))
@@ -357,7 +360,26 @@ bool Instance::setRenderMode (clap_plugin_render_mode mode)
 void Instance::onTimer (clap_id timer)
 {
     if (initialised && timer == timerId && onMainThreadNow())
+    {
         pumpMessages();
+        notePanelChange();
+    }
+}
+
+Instance::PanelState Instance::panelState() const
+{
+    const auto& p = *proc;
+    return { p.uiScale, p.potPos, p.selected, p.potFn, p.curStore, p.lastRecall, p.potLinked, p.modified, p.stores };
+}
+
+void Instance::notePanelChange()
+{
+    auto now = panelState();
+    if (now == panelSaved)
+        return;
+    panelSaved = now;
+    if (hostState != nullptr)
+        hostState->mark_dirty (host);
 }
 
 void Instance::onFd (int fd, clap_posix_fd_flags_t)

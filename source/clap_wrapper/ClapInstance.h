@@ -129,6 +129,20 @@ private:
     void parameterGestureChanged (int index, bool starting) override;
     void queuePanelChange (const PanelChange& change);
 
+    // The front panel's own state (what the saved state holds besides the
+    // parameters): a change of it is no parameter event, so the host hears
+    // of it as a state to save again.
+    struct PanelState
+    {
+        float uiScale = 0.0f, potPos = 0.0f;
+        int selected = 0, potFn = 0, curStore = 0, lastRecall = 0;
+        bool potLinked = false, modified = false;
+        std::array<orva::Store, 10> stores {};
+        bool operator== (const PanelState&) const = default;
+    };
+    PanelState panelState() const;
+    void notePanelChange();
+
     // JUCE's message loop, driven from the host's main thread
     void fdCallbacksChanged() override;
     void pumpMessages();
@@ -168,6 +182,7 @@ private:
 
     bool heldForever = false; // the tail as the host last heard it (audio thread)
     std::atomic<bool> holdMayHaveChanged { false };
+    PanelState panelSaved; // main thread
 
     clap_id timerId = CLAP_INVALID_ID;
     std::vector<int> fdsWithHost;

@@ -71,6 +71,7 @@ bool Instance::loadState (const clap_istream_t& stream)
         proc->setStateInformation (data.getData(), size);
     }
     holdMayHaveChanged.store (true);
+    panelSaved = panelState(); // a restore is no change to save
 
     tellHostValuesChanged();
     return true;

@@ -311,6 +311,13 @@ TEST_F (ClapGui, WhatThePanelChangesReachesTheHost)
     EXPECT_EQ (valueOf (orva::Param::high), -3.0);
     EXPECT_EQ (host.value ((clap_id) orva::Param::program), 2.0);
 
+    // A function button: no parameter moves, but the panel's state (the
+    // function selected, which the saved state holds) did, so the host hears
+    // that the state needs saving again.
+    const auto marks = host.dirtyMarks;
+    ASSERT_TRUE (xdotool ("mousemove --window " + at (L::fnX[3], 0.5f * (L::buttonTop + L::buttonBottom)) + " click 1"));
+    EXPECT_TRUE (settle ([&] { return host.dirtyMarks > marks; })) << "the host was told the state changed";
+
     // The output knob dragged: one gesture, values inside it.
     host.outEvents.clear();
     const auto& knob = L::knobs[1];

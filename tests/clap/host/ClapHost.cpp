@@ -83,7 +83,7 @@ const clap_host_params_t kParams {
     [] (const clap_host_t* h) { ++hostOf (h).flushRequests; },
 };
 
-const clap_host_state_t kState { [] (const clap_host_t*) {} };
+const clap_host_state_t kState { [] (const clap_host_t* h) { ++hostOf (h).dirtyMarks; } };
 
 const clap_host_tail_t kTail { [] (const clap_host_t* h) { ++hostOf (h).tailChanges; } };
 
@@ -398,9 +398,10 @@ void Host::pump (int ms)
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     const auto end = start + std::chrono::milliseconds (ms);
-    std::map<clap_id, Clock::time_point> due;
+    // A timer keeps its time across pumps, so that short pumps run it too.
     for (const auto& [id, period] : timers)
-        due[id] = start + std::chrono::milliseconds (period);
+        if (timersDue.count (id) == 0)
+            timersDue[id] = start + std::chrono::milliseconds (period);
 
     const auto* timerExt = ext<clap_plugin_timer_support_t> (CLAP_EXT_TIMER_SUPPORT);
     const auto* fdExt = ext<clap_plugin_posix_fd_support_t> (CLAP_EXT_POSIX_FD_SUPPORT);
@@ -422,7 +423,7 @@ void Host::pump (int ms)
         }
 
         const auto now = Clock::now();
-        for (auto& [id, when] : due)
+        for (auto& [id, when] : timersDue)
         {
             if (now >= when && timers.count (id) == 1 && timerExt != nullptr)
             {

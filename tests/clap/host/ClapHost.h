@@ -9,6 +9,7 @@
 #include <clap/clap.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -133,6 +134,7 @@ public:
     int rescans = 0;
     int flushRequests = 0;
     int tailChanges = 0;
+    int dirtyMarks = 0;
     int resizeRequests = 0;
     uint32_t lastResizeWidth = 0, lastResizeHeight = 0;
     bool acceptResize = true;
@@ -153,6 +155,7 @@ public:
     bool active = false;
 
     std::map<clap_id, uint32_t> timers;
+    std::map<clap_id, std::chrono::steady_clock::time_point> timersDue; // kept from one pump to the next
     std::vector<int> fds;
 
 private:
