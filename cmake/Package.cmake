@@ -1,13 +1,13 @@
 # Linux packages of the Release build, made by CPack (scripts/package):
-#   orva9_<version>_amd64.deb             system-wide: /usr/lib/vst3, /usr/lib/lv2,
-#                                         /usr/bin, man pages, menu entry, docs
+#   orva9_<version>_amd64.deb             system-wide: /usr/lib/vst3, /usr/lib/clap/Brackwold,
+#                                         /usr/lib/lv2, /usr/bin, man pages, menu entry, docs
 #   orva9-<version>-linux-x86_64.tar.gz   the same for one user, with install.sh
 #                                         and uninstall.sh
 # Each package is an install component of its own ("deb", "tarball");
 # packaging/CPackOptions.cmake picks the one of the generator that runs.
 
 if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux" OR NOT ORVA9_BUILD_TOOLS
-   OR NOT TARGET ORVA9_VST3 OR NOT TARGET ORVA9_LV2 OR NOT TARGET ORVA9_Standalone)
+   OR NOT TARGET ORVA9_VST3 OR NOT TARGET ORVA9_CLAP OR NOT TARGET ORVA9_LV2 OR NOT TARGET ORVA9_Standalone)
     return()
 endif()
 
@@ -57,10 +57,10 @@ set(_orva_lv2 "$<GENEX_EVAL:$<TARGET_PROPERTY:ORVA9_LV2,JUCE_PLUGIN_ARTEFACT_FIL
 set(_orva_data_permissions OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 set(_orva_dir_permissions OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-# orva_install_payload(<component> <vst3 folder> <lv2 folder> <bin> <docs>):
-# the formats, the programs and the documents. The modules inside the
-# bundles are data to the system (hosts dlopen them): mode 0644.
-function(orva_install_payload component vst3 lv2 bin docs)
+# orva_install_payload(<component> <vst3 folder> <clap folder> <lv2 folder> <bin> <docs>):
+# the formats, the programs and the documents. The modules, inside the
+# bundles and the CLAP, are data to the system (hosts dlopen them): mode 0644.
+function(orva_install_payload component vst3 clap lv2 bin docs)
     foreach(pair "${_orva_vst3}|${vst3}" "${_orva_lv2}|${lv2}")
         string(REPLACE "|" ";" pair "${pair}")
         list(GET pair 0 bundle)
@@ -69,6 +69,8 @@ function(orva_install_payload component vst3 lv2 bin docs)
             FILE_PERMISSIONS ${_orva_data_permissions}
             DIRECTORY_PERMISSIONS ${_orva_dir_permissions})
     endforeach()
+    install(FILES "$<TARGET_FILE:ORVA9_CLAP>" DESTINATION "${clap}" COMPONENT ${component}
+        PERMISSIONS ${_orva_data_permissions})
     install(PROGRAMS "$<TARGET_FILE:ORVA9_Standalone>" "$<TARGET_FILE:orva9-render>"
         DESTINATION "${bin}" COMPONENT ${component})
     install(FILES "${PROJECT_SOURCE_DIR}/README.md" DESTINATION "${docs}" COMPONENT ${component})
@@ -82,10 +84,10 @@ function(orva_install_payload component vst3 lv2 bin docs)
     # Symbols and the build's notes stripped as Debian's dh_strip does.
     install(CODE "
         set(_root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
-        file(GLOB_RECURSE _modules \"\${_root}/${vst3}/ORVA9.vst3/*.so\" \"\${_root}/${lv2}/ORVA9.lv2/*.so\")
+        file(GLOB_RECURSE _modules \"\${_root}/${vst3}/ORVA9.vst3/*.so\" \"\${_root}/${lv2}/ORVA9.lv2/*.so\" \"\${_root}/${clap}/ORVA9.clap\")
         list(LENGTH _modules _count)
-        if(NOT _count EQUAL 2)
-            message(FATAL_ERROR \"expected the VST3 and the LV2 module below \${_root}, found: \${_modules}\")
+        if(NOT _count EQUAL 3)
+            message(FATAL_ERROR \"expected the VST3, the CLAP and the LV2 module below \${_root}, found: \${_modules}\")
         endif()
         foreach(_f IN LISTS _modules ITEMS \"\${_root}/${bin}/ORVA9\" \"\${_root}/${bin}/orva9-render\")
             execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded --remove-section=.comment --remove-section=.note \"\${_f}\"
@@ -97,8 +99,11 @@ function(orva_install_payload component vst3 lv2 bin docs)
         COMPONENT ${component})
 endfunction()
 
-# The Debian package, installed under /usr.
-orva_install_payload(deb lib/vst3 lib/lv2 bin share/doc/orva9)
+# The Debian package, installed under /usr. The CLAP goes into a folder of
+# the maker's own below /usr/lib/clap (hosts search it through): a shared
+# object directly below /usr/lib/<folder> is taken by CPack for a system
+# library, which would get ldconfig maintainer scripts it has no use for.
+orva_install_payload(deb lib/vst3 lib/clap/Brackwold lib/lv2 bin share/doc/orva9)
 # ORVA9 is packaged by its makers (a native package): the changelog is changelog.gz.
 install(FILES "${ORVA9_PACKAGE_OUT}/changelog.gz" DESTINATION share/doc/orva9 COMPONENT deb)
 install(FILES "${ORVA9_PACKAGE_OUT}/man/ORVA9.1.gz" "${ORVA9_PACKAGE_OUT}/man/orva9-render.1.gz"
@@ -111,7 +116,7 @@ install(FILES "${ORVA9_PACKAGING_DIR}/lintian-overrides" DESTINATION share/linti
     RENAME orva9 COMPONENT deb)
 
 # The tarball: everything in one folder, installed per user by install.sh.
-orva_install_payload(tarball "." "." bin ".")
+orva_install_payload(tarball "." "." "." bin ".")
 install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" "${ORVA9_PACKAGING_DIR}/install-paths.sh"
     DESTINATION "." COMPONENT tarball)
 install(PROGRAMS "${ORVA9_PACKAGING_DIR}/install.sh" "${ORVA9_PACKAGING_DIR}/uninstall.sh"
@@ -126,7 +131,7 @@ set(CPACK_PACKAGE_VENDOR "Brackwold")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_CONTACT "Brackwold <${ORVA9_CONTACT}>")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${ORVA9_HOMEPAGE}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "1980s rack digital reverb as VST3, LV2 and Standalone app")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "1980s rack digital reverb as VST3, CLAP, LV2 and Standalone app")
 set(CPACK_PACKAGE_DESCRIPTION
 "ORVA9 models a rack-mounted digital reverberation unit of the 1980s:
 18 factory programs (rooms, halls, plates, ambience, chorus, echo, delay,
@@ -134,9 +139,9 @@ reverse, non-linear, image and freeze effects), nine user stores, and an
 editor that is a photographic front panel with a keypad, function buttons,
 a data pot, level knobs, a power switch and segment displays.
 
-This package holds the VST3 plug-in, the LV2 plug-in, the Standalone
-application (ORVA9) and orva9-render, which renders audio files offline
-through the plug-in.")
+This package holds the VST3 plug-in, the CLAP plug-in, the LV2 plug-in,
+the Standalone application (ORVA9) and orva9-render, which renders audio
+files offline through the plug-in.")
 set(CPACK_PACKAGE_FILE_NAME "orva9-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR}")
 set(CPACK_OUTPUT_FILE_PREFIX "${CMAKE_BINARY_DIR}/packages")
 set(CPACK_PACKAGE_CHECKSUM SHA256)

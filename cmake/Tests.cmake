@@ -42,13 +42,22 @@ function(orva_add_gtest name)
     # command there), for the listing and for every case alike.
     set_target_properties(${name} PROPERTIES
         CROSSCOMPILING_EMULATOR "env;${ORVA9_TEST_ENV};${ARG_ENVIRONMENT};${ARG_LAUNCHER}")
-    set_property(GLOBAL APPEND PROPERTY ORVA9_TEST_EXECUTABLES "${name} ${ARG_LABELS}")
+    # One line "name label label...": a list's semicolons would split it.
+    # The discovery flattens its properties into one list, which would split
+    # several labels apart too, so the cases carry the first label; all of
+    # them go into the list that scripts/check reads.
+    string(REPLACE ";" " " _labels "${ARG_LABELS}")
+    set(_case_label "")
+    if(ARG_LABELS)
+        list(GET ARG_LABELS 0 _case_label)
+    endif()
+    set_property(GLOBAL APPEND PROPERTY ORVA9_TEST_EXECUTABLES "${name} ${_labels}")
     gtest_discover_tests(${name}
         EXTRA_ARGS --gtest_color=no
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         NO_PRETTY_VALUES NO_PRETTY_TYPES
-        PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT})
+        PROPERTIES LABELS "${_case_label}" TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 file(GLOB ORVA9_TEST_FILES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/*/tests.cmake")

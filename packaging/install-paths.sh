@@ -1,6 +1,7 @@
 # Where install.sh puts ORVA9 and uninstall.sh removes it from. Sourced.
 : "${HOME:?HOME is not set}"
 VST3_DIR="${VST3_INSTALL_DIR:-$HOME/.vst3}"
+CLAP_DIR="${CLAP_INSTALL_DIR:-$HOME/.clap}"
 LV2_DIR="${LV2_INSTALL_DIR:-$HOME/.lv2}"
 BIN_DIR="${BIN_INSTALL_DIR:-$HOME/.local/bin}"
 DATA_DIR="${XDG_DATA_HOME:-$HOME/.local/share}"

@@ -1,25 +1,31 @@
 #!/bin/sh
 # Installs ORVA9 from this folder for the current user:
 #   ORVA9.vst3            -> ~/.vst3
+#   ORVA9.clap            -> ~/.clap
 #   ORVA9.lv2             -> ~/.lv2
 #   ORVA9, orva9-render   -> ~/.local/bin
 #   man pages             -> ~/.local/share/man/man1
 #   menu entry and icon   -> ~/.local/share/applications, ~/.local/share/icons
-# VST3_INSTALL_DIR, LV2_INSTALL_DIR and BIN_INSTALL_DIR move the first three.
+# VST3_INSTALL_DIR, CLAP_INSTALL_DIR, LV2_INSTALL_DIR and BIN_INSTALL_DIR move
+# the first four.
 # An earlier ORVA9 in those places is replaced; uninstall.sh removes it all.
 set -eu
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/install-paths.sh"
 
-for f in ORVA9.vst3 ORVA9.lv2 bin/ORVA9 bin/orva9-render; do
+for f in ORVA9.vst3 ORVA9.clap ORVA9.lv2 bin/ORVA9 bin/orva9-render; do
     [ -e "$here/$f" ] || { echo "install.sh: $here/$f is missing" >&2; exit 1; }
 done
 
-mkdir -p "$VST3_DIR" "$LV2_DIR" "$BIN_DIR" "$MAN_DIR" "$APPS_DIR" "$ICON_DIR"
+mkdir -p "$VST3_DIR" "$CLAP_DIR" "$LV2_DIR" "$BIN_DIR" "$MAN_DIR" "$APPS_DIR" "$ICON_DIR"
 rm -rf "$VST3_DIR/ORVA9.vst3" "$LV2_DIR/ORVA9.lv2"
 cp -R "$here/ORVA9.vst3" "$VST3_DIR/"
 cp -R "$here/ORVA9.lv2" "$LV2_DIR/"
+rm -f "$CLAP_DIR/ORVA9.clap"
+cp "$here/ORVA9.clap" "$CLAP_DIR/ORVA9.clap"
+chmod 644 "$CLAP_DIR/ORVA9.clap"
 echo "VST3:       $VST3_DIR/ORVA9.vst3"
+echo "CLAP:       $CLAP_DIR/ORVA9.clap"
 echo "LV2:        $LV2_DIR/ORVA9.lv2"
 for b in ORVA9 orva9-render; do
     rm -f "$BIN_DIR/$b"

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Removes what install.sh installed for the current user (with the same
-# VST3_INSTALL_DIR, LV2_INSTALL_DIR and BIN_INSTALL_DIR, if those were set).
+# VST3_INSTALL_DIR, CLAP_INSTALL_DIR, LV2_INSTALL_DIR and BIN_INSTALL_DIR, if
+# those were set).
 # The user stores (~/.config/Brackwold/ORVA9/stores.xml) are kept.
 set -eu
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -13,6 +14,7 @@ remove() {
     fi
 }
 remove "$VST3_DIR/ORVA9.vst3"
+remove "$CLAP_DIR/ORVA9.clap"
 remove "$LV2_DIR/ORVA9.lv2"
 remove "$BIN_DIR/ORVA9"
 remove "$BIN_DIR/orva9-render"

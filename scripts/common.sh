@@ -17,7 +17,7 @@ VST3_VALIDATOR="$ROOT/third_party/vst3sdk-build/bin/Release/validator"
 
 ensure_setup() {
     if [ ! -f "$ROOT/third_party/.setup-done" ] || [ ! -f "$ROOT/third_party/juce/CMakeLists.txt" ] \
-        || [ ! -x "$VST3_VALIDATOR" ] \
+        || [ ! -x "$VST3_VALIDATOR" ] || [ ! -f "$ROOT/third_party/clap/include/clap/clap.h" ] \
         || ! diff -rq "$ROOT/patches/juce" "$ROOT/third_party/juce/.orva9-patches" >/dev/null 2>&1; then
         "$ROOT/scripts/setup"
     fi

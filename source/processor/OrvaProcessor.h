@@ -45,6 +45,10 @@ public:
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override;
+    /** True while the running settings hold the sound for ever (a held
+        FREEZE, AMBIENCE at the top of its range with flat filters): the tail
+        then has no end. Readable from any thread. */
+    bool holdsForever() const noexcept;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
     juce::AudioProcessorEditor* createEditor() override;
@@ -56,6 +60,10 @@ public:
     void changeProgramName (int index, const juce::String& name) override;
     void getStateInformation (juce::MemoryBlock& dest) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    /** The XML of a state block that setStateInformation would restore, or
+        nothing for a block it refuses as a whole (too short, a wrong marker
+        or length, no readable document of ours). Changes nothing. */
+    std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes) const;
     bool isBusesLayoutSupported (const BusesLayout& layout) const override;
 
     void parameterChanged (const juce::String& id, float value) override;

@@ -51,6 +51,11 @@ inline constexpr ProgramDef kPrograms[kNumPrograms] = {
 // The echo program: the panel edits echo A or B and its pre-delay limits differ.
 inline constexpr int kEchoType = 6;
 
+// The two programs whose network can hold the sound for ever: FREEZE in its
+// hold modes, AMBIENCE at the top of its range with flat filters.
+inline constexpr int kAmbienceType = 0;
+inline constexpr int kFreezeType = 10;
+
 /** Brings any index into 0..17 before a row is read. */
 constexpr int clampProgram (int index) noexcept
 {

@@ -62,24 +62,32 @@ void OrvaProcessor::getStateInformation (juce::MemoryBlock& dest)
         copyXmlToBinary (*xml, dest);
 }
 
-void OrvaProcessor::setStateInformation (const void* data, int sizeInBytes)
+std::unique_ptr<juce::XmlElement> OrvaProcessor::readStateXml (const void* data, int sizeInBytes) const
 {
-    // Everything that can refuse the block comes before the first change.
     if (data == nullptr || sizeInBytes <= 8)
-        return;
+        return {};
 
     const auto* bytes = static_cast<const char*> (data);
     if (juce::ByteOrder::littleEndianInt (bytes) != kStateMagic)
-        return;
+        return {};
 
     const auto length = (juce::int32) juce::ByteOrder::littleEndianInt (bytes + 4);
     if (length <= 0)
-        return;
+        return {};
 
     // A length that overstates the data is cut to the data.
     const auto textBytes = (size_t) juce::jmin (length, sizeInBytes - 8);
-    const auto xml = orva::untrusted::parseXml (bytes + 8, textBytes);
+    auto xml = orva::untrusted::parseXml (bytes + 8, textBytes);
     if (xml == nullptr || xml->getTagName() != apvts.state.getType().toString())
+        return {};
+    return xml;
+}
+
+void OrvaProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    // Everything that can refuse the block comes before the first change.
+    const auto xml = readStateXml (data, sizeInBytes);
+    if (xml == nullptr)
         return;
 
     auto tree = juce::ValueTree::fromXml (*xml);

@@ -19,6 +19,8 @@ struct Store
     int high = 0;
     int lowB = 0;
     int highB = -2;
+
+    bool operator== (const Store&) const = default;
 };
 
 inline constexpr int kNumStores = 9;

@@ -6,6 +6,7 @@
 
 #include "ComponentState.h"
 #include "HostedOrva.h"
+#include "fixtures/FixtureChecks.h"
 #include "fixtures/FixtureStates.h"
 #include "processor/Programs.h"
 
@@ -83,40 +84,6 @@ void expectParameter (juce::AudioProcessorParameter& param, size_t index, float 
     }
 }
 
-void expectPanelAndStores (const juce::XmlElement& xml, const State& want)
-{
-    const auto& panel = want.panel;
-    EXPECT_EQ ((float) xml.getDoubleAttribute ("uiScale3", -1.0), panel.uiScale);
-    EXPECT_EQ ((float) xml.getDoubleAttribute ("potPos", -1.0), panel.potPos);
-    EXPECT_EQ (xml.getIntAttribute ("selected", -1), panel.selected);
-    EXPECT_EQ (xml.getIntAttribute ("potLinked", -1), panel.potLinked ? 1 : 0);
-    EXPECT_EQ (xml.getIntAttribute ("potFn", -1), 2);
-    EXPECT_EQ (xml.getIntAttribute ("modified", -1), panel.modified ? 1 : 0);
-    EXPECT_EQ (xml.getIntAttribute ("curStore", -1), panel.curStore);
-    EXPECT_EQ (xml.getIntAttribute ("lastRecall", -1), panel.lastRecall);
-
-    const auto* stores = xml.getChildByName ("STORES");
-    ASSERT_NE (stores, nullptr);
-    ASSERT_EQ (stores->getNumChildElements(), 9);
-    for (int n = 1; n <= 9; ++n)
-    {
-        SCOPED_TRACE ("store " + std::to_string (n));
-        const auto* s = stores->getChildElement (n - 1);
-        const auto& w = want.stores[(size_t) n];
-        EXPECT_EQ (s->getIntAttribute ("i"), n);
-        EXPECT_EQ (s->getIntAttribute ("used", -1), w.used ? 1 : 0);
-        EXPECT_EQ (s->getIntAttribute ("prog", -1), w.prog);
-        EXPECT_EQ ((float) s->getDoubleAttribute ("pd", -1.0), w.pd);
-        EXPECT_EQ ((float) s->getDoubleAttribute ("decay", -1.0), w.decay);
-        EXPECT_EQ (s->getIntAttribute ("low", -99), w.low);
-        EXPECT_EQ (s->getIntAttribute ("high", -99), w.high);
-        EXPECT_EQ ((float) s->getDoubleAttribute ("pdB", -1.0), w.pdB);
-        EXPECT_EQ ((float) s->getDoubleAttribute ("decayB", -1.0), w.decayB);
-        EXPECT_EQ (s->getIntAttribute ("lowB", -99), w.lowB);
-        EXPECT_EQ (s->getIntAttribute ("highB", -99), w.highB);
-    }
-}
-
 class SavedProject : public ::testing::TestWithParam<State>
 {
 };
@@ -161,7 +128,7 @@ TEST_P (SavedProject, ReopensAndSavesTheSameComponentState)
 
     const auto xml = blockXml (again);
     ASSERT_NE (xml, nullptr);
-    expectPanelAndStores (*xml, want);
+    orvafixture::expectPanelAndStores (*xml, want);
 }
 
 INSTANTIATE_TEST_SUITE_P (Fixtures, SavedProject, ::testing::ValuesIn (orvafixture::states()), stateName);

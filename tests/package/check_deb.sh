@@ -59,6 +59,7 @@ if grep -vqx 'root/root' <<<"$(awk '{ print $2 }' <<<"$listing")"; then bad "fil
 required=(
     usr/lib/vst3/ORVA9.vst3/Contents/x86_64-linux/ORVA9.so
     usr/lib/vst3/ORVA9.vst3/Contents/Resources/moduleinfo.json
+    usr/lib/clap/Brackwold/ORVA9.clap
     usr/lib/lv2/ORVA9.lv2/libORVA9.so
     usr/lib/lv2/ORVA9.lv2/manifest.ttl
     usr/lib/lv2/ORVA9.lv2/dsp.ttl
@@ -86,7 +87,7 @@ done < <(find "$src/docs" -type f \( -name '*.md' -o -name '*.png' \))
 while IFS= read -r f; do
     case "$f" in
         usr/bin/ORVA9 | usr/bin/orva9-render) ;;
-        usr/lib/vst3/ORVA9.vst3/* | usr/lib/lv2/ORVA9.lv2/*) ;;
+        usr/lib/vst3/ORVA9.vst3/* | usr/lib/lv2/ORVA9.lv2/* | usr/lib/clap/Brackwold/ORVA9.clap) ;;
         usr/share/doc/orva9/* | usr/share/man/man1/ORVA9.1.gz | usr/share/man/man1/orva9-render.1.gz) ;;
         usr/share/applications/orva9.desktop | usr/share/icons/hicolor/128x128/apps/orva9.png) ;;
         usr/share/lintian/overrides/orva9) ;;
@@ -105,7 +106,7 @@ done < <(cd "$root" && find . -type f -printf '%m %P\n')
 while read -r mode d; do
     [ "$mode" = 755 ] || bad "folder /$d has mode $mode"
 done < <(cd "$root" && find . -mindepth 1 -type d -printf '%m %P\n')
-for f in usr/bin/ORVA9 usr/bin/orva9-render usr/lib/vst3/ORVA9.vst3/Contents/x86_64-linux/ORVA9.so usr/lib/lv2/ORVA9.lv2/libORVA9.so; do
+for f in usr/bin/ORVA9 usr/bin/orva9-render usr/lib/vst3/ORVA9.vst3/Contents/x86_64-linux/ORVA9.so usr/lib/clap/Brackwold/ORVA9.clap usr/lib/lv2/ORVA9.lv2/libORVA9.so; do
     [ -f "$root/$f" ] || continue
     grep -q ', stripped' <<<"$(file -b "$root/$f")" || bad "/$f is not stripped: $(file -b "$root/$f")"
     grep -q '\.comment' <<<"$(readelf -S "$root/$f")" && bad "/$f keeps its .comment section"
@@ -146,6 +147,8 @@ run() { # <what> <command...>: runs with a private HOME, prints the output on fa
 }
 run "module test on the packaged VST3" env ORVA9_VST3_SO="$so" "$build/orva_module_tests" --gtest_color=no
 run "ELF check on the packaged VST3" bash "$src/tests/module/check_elf.sh" "$so"
+run "CLAP host tests on the packaged CLAP" env ORVA9_CLAP_FILE="$root/usr/lib/clap/Brackwold/ORVA9.clap" "$build/orva_clap_tests" --gtest_color=no \
+    --gtest_filter='ClapEntry.*:Fixtures/ClapSavedProject.*:ClapPorts.*'
 run "LV2 check on the packaged LV2" bash "$src/tests/host/check_lv2.sh" "$root/usr/lib/lv2/ORVA9.lv2"
 run "VST3 validator on the packaged VST3" bash "$src/tests/validator/check_validator.sh" "$validator" "$vst3"
 grep '^Result:' <<<"$LAST_OUTPUT" | sed 's/^/    /'

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The tarball as a user meets it: unpacked, its file list is checked, then
-# install.sh installs into a temporary HOME (~/.vst3, ~/.lv2, ~/.local/bin,
+# install.sh installs into a temporary HOME (~/.vst3, ~/.clap, ~/.lv2, ~/.local/bin,
 # the man pages and the menu entry), the installed orva9-render loads the
 # installed VST3, and uninstall.sh removes exactly what was installed,
 # leaving another plug-in and the user's stores alone.
@@ -26,6 +26,7 @@ pkg="$work/$name"
 required=(
     ORVA9.vst3/Contents/x86_64-linux/ORVA9.so
     ORVA9.vst3/Contents/Resources/moduleinfo.json
+    ORVA9.clap
     ORVA9.lv2/libORVA9.so ORVA9.lv2/manifest.ttl ORVA9.lv2/dsp.ttl
     bin/ORVA9 bin/orva9-render
     install.sh uninstall.sh install-paths.sh
@@ -43,7 +44,7 @@ while IFS= read -r doc; do
     rel="${doc#"$src/"}"
     [ -f "$pkg/$rel" ] || bad "missing $rel"
 done < <(find "$src/docs" -type f \( -name '*.md' -o -name '*.png' \))
-for f in bin/ORVA9 bin/orva9-render ORVA9.vst3/Contents/x86_64-linux/ORVA9.so ORVA9.lv2/libORVA9.so; do
+for f in bin/ORVA9 bin/orva9-render ORVA9.vst3/Contents/x86_64-linux/ORVA9.so ORVA9.clap ORVA9.lv2/libORVA9.so; do
     [ -f "$pkg/$f" ] && { grep -q ', stripped' <<<"$(file -b "$pkg/$f")" || bad "$f is not stripped"; }
 done
 ok "file list"
@@ -51,8 +52,9 @@ ok "file list"
 # ---- install.sh into a temporary HOME that already holds another plug-in
 # and the user's stores
 home="$work/home"
-mkdir -p "$home/.vst3/Other.vst3" "$home/.lv2/Other.lv2" "$home/.local/bin" "$home/.config/Brackwold/ORVA9"
+mkdir -p "$home/.vst3/Other.vst3" "$home/.clap" "$home/.lv2/Other.lv2" "$home/.local/bin" "$home/.config/Brackwold/ORVA9"
 echo other > "$home/.vst3/Other.vst3/keep"
+echo other > "$home/.clap/Other.clap"
 echo other > "$home/.lv2/Other.lv2/keep"
 echo other > "$home/.local/bin/other-tool"
 echo '<STORES/>' > "$home/.config/Brackwold/ORVA9/stores.xml"
@@ -64,6 +66,7 @@ sed 's/^/    /' <<<"$out"
 installed=(
     .vst3/ORVA9.vst3/Contents/x86_64-linux/ORVA9.so
     .vst3/ORVA9.vst3/Contents/Resources/moduleinfo.json
+    .clap/ORVA9.clap
     .lv2/ORVA9.lv2/libORVA9.so .lv2/ORVA9.lv2/manifest.ttl .lv2/ORVA9.lv2/dsp.ttl
     .local/bin/ORVA9 .local/bin/orva9-render
     .local/share/man/man1/ORVA9.1 .local/share/man/man1/orva9-render.1
@@ -101,7 +104,7 @@ after_first="$(cd "$home" && find . -type f -exec md5sum {} + | sort -k2)"
 if out="$("${user_env[@]}" sh "$pkg/uninstall.sh" 2>&1)"; then ok "uninstall.sh"; else bad "uninstall.sh failed"; fi
 sed 's/^/    /' <<<"$out"
 left="$(cd "$home" && find . -type f | sort)"
-expected_left="$(printf '%s\n' ./.config/Brackwold/ORVA9/stores.xml ./.local/bin/other-tool ./.lv2/Other.lv2/keep ./.vst3/Other.vst3/keep)"
+expected_left="$(printf '%s\n' ./.clap/Other.clap ./.config/Brackwold/ORVA9/stores.xml ./.local/bin/other-tool ./.lv2/Other.lv2/keep ./.vst3/Other.vst3/keep)"
 [ "$left" = "$expected_left" ] || { bad "after uninstall.sh the home folder holds:"; sed 's/^/    /' <<<"$left"; }
 for f in "${installed[@]}"; do
     [ ! -e "$home/$f" ] || bad "uninstall.sh left ~/$f"

@@ -39,6 +39,8 @@ deb_variant "a different version" "Version is '9.9.9'" 'sed -i "s/^Version: .*/V
 deb_variant "no Depends" "Depends lacks" 'sed -i "/^Depends:/d" DEBIAN/control'
 deb_variant "a file outside its folders" "unexpected file /usr/lib/x86_64-linux-gnu/" 'mkdir -p usr/lib/x86_64-linux-gnu && cp usr/lib/lv2/ORVA9.lv2/libORVA9.so usr/lib/x86_64-linux-gnu/'
 deb_variant "an ldconfig postinst" "maintainer scripts" 'printf "#!/bin/sh\nset -e\nldconfig\n" > DEBIAN/postinst; chmod 755 DEBIAN/postinst'
+deb_variant "an executable CLAP module" "ORVA9.clap has mode 755" 'chmod 755 usr/lib/clap/Brackwold/ORVA9.clap'
+deb_variant "the CLAP where hosts do not look" "missing /usr/lib/clap/Brackwold/ORVA9.clap" 'mkdir -p usr/lib/clap-plugins && mv usr/lib/clap/Brackwold/ORVA9.clap usr/lib/clap-plugins/ && rm -r usr/lib/clap && sed -i "s|usr/lib/clap/Brackwold/|usr/lib/clap-plugins/|" DEBIAN/md5sums'
 deb_variant "a VST3 bundle without its module" "missing /usr/lib/vst3/ORVA9.vst3/Contents/x86_64-linux/ORVA9.so|module test|validator" 'rm usr/lib/vst3/ORVA9.vst3/Contents/x86_64-linux/ORVA9.so; sed -i "/ORVA9.so/d" DEBIAN/md5sums'
 
 # ---- tarball variants: unpacked, changed, packed again.
@@ -54,6 +56,8 @@ tgz_variant() { # <name> <expected reason> <shell code run inside the unpacked t
 tgz_variant "an uninstall.sh that leaves the renderer" "uninstall.sh left ~/.local/bin/orva9-render" 'sed -i "/remove \"\$BIN_DIR\/orva9-render\"/d" uninstall.sh'
 tgz_variant "an uninstall.sh that removes every plug-in" "home folder holds" 'sed -i "s|remove \"\$VST3_DIR/ORVA9.vst3\"|remove \"\$VST3_DIR\"|" uninstall.sh'
 tgz_variant "an install.sh that skips the LV2" "did not install ~/.lv2/ORVA9.lv2" 'sed -i "s|^cp -R \"\$here/ORVA9.lv2\".*|:|" install.sh'
+tgz_variant "an install.sh that skips the CLAP" "did not install ~/.clap/ORVA9.clap" 'sed -i "s|^cp \"\$here/ORVA9.clap\".*|:|; s|^chmod 644 \"\$CLAP_DIR/ORVA9.clap\"|:|" install.sh'
+tgz_variant "an uninstall.sh that leaves the CLAP" "uninstall.sh left ~/.clap/ORVA9.clap" 'sed -i "/remove \"\$CLAP_DIR\/ORVA9.clap\"/d" uninstall.sh'
 tgz_variant "no plots" "missing docs/plots/" 'rm -r docs/plots'
 
 exit $fail
