@@ -5,8 +5,8 @@
 set(ORVA9_ENGINE_ROOT "${CMAKE_CURRENT_LIST_DIR}/..")
 file(GLOB ORVA9_ENGINE_SOURCES CONFIGURE_DEPENDS "${ORVA9_ENGINE_ROOT}/source/engine/*.cpp" "${ORVA9_ENGINE_ROOT}/source/engine/simd/*.cpp")
 
-# The engine without its vector code (the plain per-sample form only), to
-# prove the build for processors it has no vector code for.
+# The engine without its vector code (every kernel on the scalar lane type),
+# to prove the build for processors it has no vector code for.
 option(ORVA9_ENGINE_SCALAR_ONLY "Build the engine without vector code" OFF)
 
 add_library(orva_engine STATIC ${ORVA9_ENGINE_SOURCES})

@@ -1,7 +1,8 @@
 // The programs that are not reverberation networks: chorus, the two-sided
 // echo, the delay, and the multi-tap algorithm behind NONLIN, REVERSE and
 // IMAGE. Each reads the converted input, passes it through the input
-// low-pass and writes wet output only.
+// low-pass and writes wet output only. Each is the schedule of the plain
+// form of the same name in PlainForms.cpp, the form to read first.
 
 #include "engine/OrvaEngine.h"
 
@@ -30,16 +31,23 @@ constexpr float pans[5] = { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f }; // 0 is fully left
 
 } // namespace
 
-void OrvaEngine::processChorus (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+OrvaEngine::ChorusBlock OrvaEngine::chorusBlock() noexcept
 {
     const auto fs = sampleRate;
     const auto base = params.predelay > 0.5f ? params.predelay * 0.001f * fs : 0.0005f * fs;
-    const auto depth = (params.decay / 9.9f) * 0.006f * fs;
-    updateTone();
-
-    float offset[5];
+    ChorusBlock b;
+    b.depth = (params.decay / 9.9f) * 0.006f * fs;
     for (size_t k = 0; k < 5; ++k)
-        offset[k] = (float) (k + 1) * base;
+        b.offset[k] = (float) (k + 1) * base;
+    updateTone();
+    return b;
+}
+
+void OrvaEngine::processChorus (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+{
+    const auto block = chorusBlock();
+    const auto& offset = block.offset;
+    const auto depth = block.depth;
 
     // The voices have no feedback: a run of the mono input is written to all
     // five lines first, then each voice reads its whole run. The run stays
@@ -83,7 +91,7 @@ void OrvaEngine::processChorus (const float* inL, const float* inR, float* outL,
             const auto mask = line.mask;
             const float* delays = voiceDelays[k];
 
-            simd::dispatch (wideVectors, [&] (auto lane) { kernels::voiceReads<decltype (lane)> (b, mask, wp0, delays, v, c); });
+            simd::dispatch (path, [&] (auto lane) { kernels::voiceReads<decltype (lane)> (b, mask, wp0, delays, v, c); });
             const auto left = 1.0f - pans[k], right = pans[k];
             for (int s = 0; s < c; ++s)
             {
@@ -102,14 +110,20 @@ void OrvaEngine::processChorus (const float* inL, const float* inR, float* outL,
     stage.finish();
 }
 
-void OrvaEngine::processEcho (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+OrvaEngine::EchoBlock OrvaEngine::echoBlock() const noexcept
 {
     const auto fs = sampleRate;
-    const float delay[2] = { std::min (std::max (params.predelay, 1.0f), 1200.0f) * 0.001f * fs,
-                             std::min (std::max (params.predelayB, 1.0f), 400.0f) * 0.001f * fs };
-    const float feedback[2] = { std::min ((params.decay / 9.9f) * 0.98f, 0.98f),
-                                std::min ((params.decayB / 9.9f) * 0.98f, 0.98f) };
-    const float lowCut[2] = { 1.0f - lowGain[0], 1.0f - lowGain[1] };
+    return { { std::min (std::max (params.predelay, 1.0f), 1200.0f) * 0.001f * fs, std::min (std::max (params.predelayB, 1.0f), 400.0f) * 0.001f * fs },
+             { std::min ((params.decay / 9.9f) * 0.98f, 0.98f), std::min ((params.decayB / 9.9f) * 0.98f, 0.98f) },
+             { 1.0f - lowGain[0], 1.0f - lowGain[1] } };
+}
+
+void OrvaEngine::processEcho (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+{
+    const auto block = echoBlock();
+    const auto& delay = block.delay;
+    const auto& feedback = block.feedback;
+    const auto& lowCut = block.lowCut;
     OutputStage stage (*this);
 
     // Each side is read one delay back, so the reads of a run shorter than
@@ -145,10 +159,16 @@ void OrvaEngine::processEcho (const float* inL, const float* inR, float* outL, f
     stage.finish();
 }
 
+OrvaEngine::DelayBlock OrvaEngine::delayBlock() const noexcept
+{
+    return { std::min (std::max (params.predelay, 1.0f), 810.0f) * 0.001f * sampleRate, std::min ((params.decay / 9.9f) * 0.97f, 0.97f) };
+}
+
 void OrvaEngine::processDelay (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
 {
-    const auto d = std::min (std::max (params.predelay, 1.0f), 810.0f) * 0.001f * sampleRate;
-    const auto f = std::min ((params.decay / 9.9f) * 0.97f, 0.97f);
+    const auto block = delayBlock();
+    const auto d = block.delay;
+    const auto f = block.feedback;
     auto& line = echo[0];
     OutputStage stage (*this);
 
@@ -171,7 +191,7 @@ void OrvaEngine::processDelay (const float* inL, const float* inR, float* outL, 
     stage.finish();
 }
 
-void OrvaEngine::processMultiTap (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+void OrvaEngine::updateTaps() noexcept
 {
     const auto fs = sampleRate;
     const auto p = params.predelay * 0.001f * fs;
@@ -205,9 +225,13 @@ void OrvaEngine::processMultiTap (const float* inL, const float* inR, float* out
         for (size_t j = 0; j < (size_t) numTaps; ++j)
             tapAhead[j] = tapLongest - tapDelays[j];
     }
-    const auto& delay = tapDelays;
+}
 
-    const bool diffuseRight = type == 7 || type == 16;
+void OrvaEngine::processMultiTap (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+{
+    updateTaps();
+    const auto& delay = tapDelays;
+    const bool diffuseRight = diffusesRight (type);
 
     // The taps only read the past, so a run of samples is written to the
     // line first and each tap then adds its contribution to the whole run;
@@ -228,7 +252,7 @@ void OrvaEngine::processMultiTap (const float* inL, const float* inR, float* out
         for (int i = 0; i < c; ++i)
             tapLine.write (0.5f * (sumL[i] + sumR[i]));
 
-        simd::dispatch (wideVectors, [&] (auto lane) {
+        simd::dispatch (path, [&] (auto lane) {
             kernels::multiTapSum<decltype (lane)> (tapLine.buffer.data(), tapLine.mask, wp0, tapLongest, tapSpread, delay.data(), tapAhead.data(),
                                                    taps.gainL.data(), taps.gainR.data(), 0.34641019f, sumL, sumR, c);
         });

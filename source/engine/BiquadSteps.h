@@ -66,11 +66,11 @@ struct BiquadSteps
     template <typename L>
     void runWith (mx::Biquad& f, const float* in, float* out, int n) noexcept;
 
-    /** The two channels' filters over the same n samples. With wide set
+    /** The two channels' filters over the same n samples. On the wide path
         (the processor has AVX2) both run in one 256-bit vector, to the bit
-        as run() would give them. */
+        as run() would give them; on the scalar path, the plain recurrence. */
     static void runPair (PairTables& pair, BiquadSteps& left, mx::Biquad& fl, BiquadSteps& right, mx::Biquad& fr, const float* inL,
-                         const float* inR, float* outL, float* outR, int n, bool wide) noexcept;
+                         const float* inR, float* outL, float* outR, int n, simd::Path path) noexcept;
 
     /** How a run of n samples of two filters at the same point of their
         steps splits for a pass that does whole steps of both at once: the

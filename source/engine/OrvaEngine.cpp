@@ -335,13 +335,18 @@ OrvaEngine::TapPattern OrvaEngine::makeTaps (int tapType) noexcept
     return tp;
 }
 
-void OrvaEngine::process (float* left, float* right, int n) noexcept
+void OrvaEngine::updateTrim() noexcept
 {
     if (trimType != type)
     {
         trimType = type;
         trimGain = std::pow (10.0f, trimDb[std::clamp (type, 0, 17)] / 20.0f);
     }
+}
+
+void OrvaEngine::process (float* left, float* right, int n) noexcept
+{
+    updateTrim();
 
     // The output stage runs inside each algorithm's last loop, where its
     // filter chain overlaps with the algorithm's own work.
@@ -371,15 +376,15 @@ void OrvaEngine::OutputStage::run (float* outL, float* outR, float* l, float* r,
     }
 
     // Trim, low-pass and limiter, each over the whole run.
-    const auto separately = [this] (float* toL, float* toR, float* fromL, float* fromR, int count, bool wide) {
+    const auto separately = [this] (float* toL, float* toR, float* fromL, float* fromR, int count, simd::Path lanes) {
         for (int i = 0; i < count; ++i)
         {
             fromL[i] *= trim;
             fromR[i] *= trim;
         }
         BiquadSteps::runPair (engine.outPair, engine.outSteps[0], engine.outFilter[0], engine.outSteps[1], engine.outFilter[1], fromL, fromR, fromL, fromR,
-                              count, wide);
-        simd::dispatch (engine.wideVectors, [&] (auto lane) {
+                              count, lanes);
+        simd::dispatch (engine.path, [&] (auto lane) {
             const auto overL = kernels::limit<decltype (lane)> (fromL, toL, count);
             const auto overR = kernels::limit<decltype (lane)> (fromR, toR, count);
             over = over || overL || overR;
@@ -397,18 +402,18 @@ void OrvaEngine::OutputStage::run (float* outL, float* outR, float* l, float* r,
                                                          outR + from, count)
                    || over;
         };
-        if (e.wideVectors && (e.outSteps[0].phase | e.outSteps[1].phase | (n & 3)) == 0 && n > 0 && e.outPair.madeFor (e.outFilter[0], e.outFilter[1]))
+        if (e.path == simd::Path::wide && (e.outSteps[0].phase | e.outSteps[1].phase | (n & 3)) == 0 && n > 0 && e.outPair.madeFor (e.outFilter[0], e.outFilter[1]))
         {
             pairPass (0, n);
             return;
         }
-        if (e.wideVectors && n >= 4
+        if (e.path == simd::Path::wide && n >= 4
             && BiquadSteps::splitPair (
                 e.outPair, e.outSteps[0], e.outFilter[0], e.outSteps[1], e.outFilter[1], n,
-                [&] (int from, int count) { separately (outL + from, outR + from, l + from, r + from, count, false); }, pairPass))
+                [&] (int from, int count) { separately (outL + from, outR + from, l + from, r + from, count, simd::Path::baseline); }, pairPass))
             return;
     }
-    separately (outL, outR, l, r, n, engine.wideVectors);
+    separately (outL, outR, l, r, n, engine.path);
 }
 
 void OrvaEngine::OutputStage::finish() const noexcept

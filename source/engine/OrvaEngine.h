@@ -77,14 +77,31 @@ public:
         the release of a hold; sets frozen and freezeCleared and updates the
         coefficients where the mode needs it. */
     Hold holdForBlock() noexcept;
+    /** The reverb's pre-delay in samples, at least one. */
+    float reverbPreDelay() const noexcept;
     void processChorus (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
     void processEcho (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
     void processDelay (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
     void processMultiTap (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
 
+    /** The same algorithms and output stage written out plainly (PlainForms.cpp),
+        as a newcomer reads them: one sample in, every stage in order, one
+        sample out. The process...() functions above schedule that
+        arithmetic for speed, a run of samples and a stage at a time; tests
+        hold them to these. */
+    void processPlain (float* left, float* right, int n) noexcept;
+    void plainReverb (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
+    void plainChorus (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
+    void plainEcho (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
+    void plainDelay (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
+    void plainMultiTap (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
+    void plainOutput (float* left, float* right, int n) noexcept;
+
     static bool hasWideVectors() noexcept { return simd::hasAvx2(); }
     static bool isReverbType (int t) noexcept { return (t >= 0 && t <= 4) || (t >= 10 && t <= 14); }
     static bool isMultiTapType (int t) noexcept { return t == 7 || t == 8 || t == 9 || t == 16 || t == 17; }
+    /** Whether a multi-tap program diffuses its right side as well as its left. */
+    static bool diffusesRight (int t) noexcept { return t == 7 || t == 16; }
 
     static constexpr int numTaps = 48;
 
@@ -114,9 +131,10 @@ public:
     std::array<float, 14> erPan {};
 
     // Flags
-    /** The reverb lines run eight to a 256-bit vector (same output to the
-        bit as the 128-bit path); set where the processor has AVX2. */
-    bool wideVectors = hasWideVectors();
+    /** The lane type the kernels run with: eight lanes where the processor
+        has AVX2, four otherwise; every path gives the same output to the
+        bit. */
+    simd::Path path = simd::fastestPath();
     bool ready = false;
     bool frozen = false;
     bool freezeCleared = false;
@@ -171,7 +189,7 @@ public:
     /** The input low-pass of both channels over a run of samples. */
     void filterInput (const float* inL, const float* inR, float* a0, float* a1, int n) noexcept
     {
-        BiquadSteps::runPair (inPair, inSteps[0], inFilter[0], inSteps[1], inFilter[1], inL, inR, a0, a1, n, wideVectors);
+        BiquadSteps::runPair (inPair, inSteps[0], inFilter[0], inSteps[1], inFilter[1], inL, inR, a0, a1, n, path);
     }
 
 private:
@@ -184,6 +202,29 @@ private:
     void setProgram (const Params& p) noexcept;
 
     void updateTone() noexcept;
+
+    /** What a block of each algorithm takes from the settings, shared by
+        its optimised and its plain form. */
+    struct ChorusBlock
+    {
+        float offset[5];
+        float depth;
+    };
+    ChorusBlock chorusBlock() noexcept;
+    struct EchoBlock
+    {
+        float delay[2], feedback[2], lowCut[2];
+    };
+    EchoBlock echoBlock() const noexcept;
+    struct DelayBlock
+    {
+        float delay, feedback;
+    };
+    DelayBlock delayBlock() const noexcept;
+    /** The multi-tap pattern and its delays for the settings. */
+    void updateTaps() noexcept;
+    /** Trim gain of the running algorithm. */
+    void updateTrim() noexcept;
     void gatherLineCoefficients() noexcept;
     bool fuseOutput = false;
 

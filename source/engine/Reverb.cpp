@@ -1,7 +1,9 @@
 // The reverberation programs: input low-pass, pre-delay, four allpass
 // diffusers per channel, eight modulated lines fed back through an 8x8
 // Hadamard matrix with damping and a two-band decay, a fixed output matrix,
-// plus 14 early reflections tapped from the pre-delay lines.
+// plus 14 early reflections tapped from the pre-delay lines. processReverb()
+// is the schedule of plainReverb() (PlainForms.cpp, the form to read first):
+// a chunk of input at a time, stage by stage, the lines in runs.
 
 #include "engine/OrvaEngine.h"
 
@@ -148,6 +150,11 @@ void OrvaEngine::gatherLineCoefficients() noexcept
     lineCoefsStale = false;
 }
 
+float OrvaEngine::reverbPreDelay() const noexcept
+{
+    return std::max (1.0f, params.predelay * 0.001f * sampleRate); // never under one sample
+}
+
 OrvaEngine::Hold OrvaEngine::holdForBlock() noexcept
 {
     float g = 1.0f;
@@ -198,8 +205,7 @@ OrvaEngine::Hold OrvaEngine::holdForBlock() noexcept
 
 void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
 {
-    const auto fs = sampleRate;
-    const auto p = std::max (1.0f, params.predelay * 0.001f * fs);
+    const auto p = reverbPreDelay();
     const auto pi = (int) p;
 
     // Input feed and the freeze modes.
@@ -228,7 +234,7 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
     const auto mask = lines[0].mask;
     auto wp = lines[0].writePos;
     const bool modulated = modDepth > 0.0f;
-    const bool wide = wideVectors;
+    const auto lanes = path;
 
     // Everything ahead of the lines depends only on the input, so it runs a
     // chunk at a time, stage by stage; the lines then run in shorter runs,
@@ -268,7 +274,7 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
                 const float* src[14];
                 for (size_t j = 0; j < 14; ++j)
                     src[j] = farthest[j & 1] + lineCoefs.erAhead[j];
-                simd::dispatch (wide, [&] (auto lane) {
+                simd::dispatch (lanes, [&] (auto lane) {
                     kernels::reflections<decltype (lane)> (src, lineCoefs.erSplat, el, er, c);
                 });
             }
@@ -283,7 +289,7 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
             std::fill (er, er + c, 0.0f);
         }
 
-        simd::dispatch (wide, [&] (auto lane) { kernels::diffuse<decltype (lane)> (pre, diffusers, wp0, p, lineCoefs.diffShortest.data(), u, c); });
+        simd::dispatch (lanes, [&] (auto lane) { kernels::diffuse<decltype (lane)> (pre, diffusers, wp0, p, lineCoefs.diffShortest.data(), u, c); });
 
         // The lines a run at a time, its reads first. The output stage
         // runs last, over the whole chunk, so that its filters' chains do
@@ -291,7 +297,7 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
         for (int s0 = 0; s0 < c; s0 += runMax)
         {
             const auto len = std::min (runMax, c - s0);
-            simd::dispatch (wide, [&] (auto lane) {
+            simd::dispatch (lanes, [&] (auto lane) {
                 kernels::lines<decltype (lane)> (ln, modulated, wp, mask, u[0] + s0, u[1] + s0, feed, el + s0, er + s0, len);
             });
             wp = (wp + len) & mask;

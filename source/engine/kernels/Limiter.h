@@ -2,7 +2,8 @@
 
 // The output limiter over a run: a sample above the knee (0.9) bends toward
 // full scale (softClip with width 0.1); the run reports whether any sample
-// passed 0.98. Groups below the knee are copied as they are.
+// passed 0.98. Groups below the knee are copied as they are. Schedules the
+// limiter of OrvaEngine::plainOutput (PlainForms.cpp).
 
 #include "engine/SoftClip.h"
 #include "engine/simd/Lanes.h"

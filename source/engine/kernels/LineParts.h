@@ -10,6 +10,9 @@
 namespace orva::kernels
 {
 
+/** The Hadamard mix's scale, 1/sqrt(8). */
+inline constexpr float orthoScale = 0.35355338f;
+
 /** The line filter: damping low-pass (state ds), the 350 Hz crossover
     (state cs), and the upper band's and the lower band's own decay gains. */
 template <typename V>

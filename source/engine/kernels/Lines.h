@@ -9,11 +9,12 @@
 //      sample by sample
 //   4. the writes into the lines and the output matrix, a group of samples
 //      at a time
-// Scratch holds a row of eight floats per sample (one per line); a lane
-// group of a row is width lines of one sample. With the scalar lane type
-// this is the plain per-sample network; the vector ones do the same
-// operations in the same order on every lane, so every width gives the
-// same bits.
+// The schedule of the lines of OrvaEngine::plainReverb (PlainForms.cpp):
+// per sample and per line the same operations in the same order, so every
+// lane width gives the plain form's bits. Scratch holds a row of eight
+// floats per sample (one per line); a lane group of a row is width lines of
+// one sample. At width 1 this is still the four-pass schedule, not the
+// plain loop.
 
 #include "engine/DelayLine.h"
 #include "engine/Kernels.h"
@@ -31,9 +32,6 @@ namespace orva::kernels
 /** One line's samples of a run in the scratch, with room for a last group
     of eight. */
 inline constexpr int lineStride = lineRun + 8;
-
-/** The Hadamard mix's scale, 1/sqrt(8). */
-inline constexpr float orthoScale = 0.35355338f;
 
 /** A row of the scratch as lane groups. */
 template <typename L>

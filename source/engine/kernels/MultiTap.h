@@ -3,7 +3,8 @@
 // The multi-tap sum of a run of samples: each output sample is
 // scale * (0 + g[0] v[0] + g[1] v[1] + ...), its 48 taps added in order,
 // for the left and the right gains. The taps only read samples written
-// before the run's own.
+// before the run's own. Schedules the taps of OrvaEngine::plainMultiTap
+// (PlainForms.cpp).
 
 #include "engine/simd/Lanes.h"
 

@@ -4,7 +4,9 @@
 // the low half and the right one in the high half, four samples of each a
 // step (BiquadSteps): the input low-pass, and the output stage's trim,
 // low-pass and limiter in one pass. For lane types of eight lanes; both
-// filters are at the start of a step and n is a multiple of four.
+// filters are at the start of a step and n is a multiple of four. Schedules
+// the low-passes of the plain forms (PlainForms.cpp), whose recurrence it
+// matches to float rounding (BiquadSteps), and OrvaEngine::plainOutput.
 
 #include "engine/BiquadSteps.h"
 #include "engine/SoftClip.h"

@@ -1,5 +1,5 @@
-// The kernels for the x86-64 baseline (or the scalar lane where the build
-// has no vector code).
+// The kernels for the x86-64 baseline and the scalar lane (one and the same
+// where the build has no vector code).
 
 #include "engine/Kernels.h"
 #include "engine/kernels/Diffusers.h"
@@ -21,4 +21,9 @@ namespace orva::kernels
  template void lines<L> (LineNetwork&, bool, int, int, const float*, const float*, float, float*, float*, int) noexcept;
 
 ORVA_KERNELS_FOR (simd::Baseline)
+#if ORVA_HAS_SSE2
+// The scalar lane as well, so that a test can hold every path to the plain
+// forms on one machine.
+ORVA_KERNELS_FOR (simd::Scalar)
+#endif
 } // namespace orva::kernels

@@ -5,7 +5,7 @@
 // use, each the same IEEE single-precision operation on every lane (no
 // fused multiply-adds), so a kernel gives the same bits at every width.
 //
-//   Scalar  one float: the plain per-sample form, on every processor
+//   Scalar  one float, on every processor (the build without vector code)
 //   Sse2    four floats, the x86-64 baseline
 //   Avx2    eight floats, for processors that have AVX2 (chosen at run time)
 //
@@ -40,7 +40,8 @@
 namespace orva::simd
 {
 
-/** One float per lane: the readable form. */
+/** One float per lane: the kernels' schedule on single samples, the lane
+    type of builds without vector code. */
 struct Scalar
 {
     using V = float;
@@ -535,18 +536,35 @@ using Wide = Baseline;
     steps side by side (eight lanes). */
 inline constexpr bool widePairs = Wide::width == 8;
 
-/** Calls fn with the lane type the engine runs with: the wide one where
-    the processor has AVX2 (wide set), the baseline one otherwise. The
-    kernels of each lane type are compiled in their own file (simd/). */
-template <typename Fn>
-ORVA_LANE_INLINE void dispatch (bool wide, Fn&& fn)
+/** Which lane type the engine's kernels run with: the wide one where the
+    processor has AVX2, the baseline one otherwise. The scalar one gives the
+    same bits and is chosen only to check that (tests). */
+enum class Path
 {
-    if (wide)
+    scalar,
+    baseline,
+    wide
+};
+
+/** Calls fn with the lane type of path. The kernels of each lane type are
+    compiled in their own file (simd/). */
+template <typename Fn>
+ORVA_LANE_INLINE void dispatch (Path path, Fn&& fn)
+{
+    if (path == Path::wide)
         fn (Wide {});
-    else
+    else if (path == Path::baseline)
         fn (Baseline {});
+    else
+        fn (Scalar {});
 }
 
 /** Whether this processor has AVX2 (x86-64 builds with GCC or clang). */
 bool hasAvx2() noexcept;
+
+/** The fastest path this processor runs. */
+inline Path fastestPath() noexcept
+{
+    return hasAvx2() ? Path::wide : Path::baseline;
+}
 } // namespace orva::simd
