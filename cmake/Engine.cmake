@@ -20,6 +20,15 @@ target_compile_definitions(orva_engine PUBLIC ORVA_SCALAR_ONLY=$<BOOL:${ORVA9_EN
 # never fast-math.
 target_compile_options(orva_engine PUBLIC $<$<CXX_COMPILER_ID:GNU,Clang,AppleClang>:-ffp-contract=off>)
 
+# GCC notes at each function that takes a 256-bit vector by value that the
+# calling convention for it changed in GCC 4.6. Those functions are the AVX2
+# lane type's, always inlined into the AVX2 kernels and never called across
+# objects, so the note says nothing about the engine; it is silenced for the
+# one file that builds them (a pragma there does not reach it).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set_source_files_properties("${ORVA9_ENGINE_ROOT}/source/engine/simd/KernelsAvx2.cpp" PROPERTIES COMPILE_OPTIONS -Wno-psabi)
+endif()
+
 if(TARGET juce::juce_recommended_config_flags)
     target_link_libraries(orva_engine
         PRIVATE

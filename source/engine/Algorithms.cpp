@@ -6,10 +6,10 @@
 
 #include "engine/OrvaEngine.h"
 
-#include "engine/InputStage.h"
 #include "engine/Kernels.h"
 #include "engine/Runs.h"
 #include "engine/SoftClip.h"
+#include "engine/kernels/Modulators.h"
 
 #include <algorithm>
 #include <bit>
@@ -27,7 +27,7 @@ inline bool sameBits (float a, float b) noexcept
     return std::bit_cast<uint32_t> (a) == std::bit_cast<uint32_t> (b);
 }
 
-constexpr float pans[5] = { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f }; // 0 is fully left
+constexpr float pans[numVoices] = { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f }; // 0 is fully left
 
 } // namespace
 
@@ -37,7 +37,7 @@ OrvaEngine::ChorusBlock OrvaEngine::chorusBlock() noexcept
     const auto base = params.predelay > 0.5f ? params.predelay * 0.001f * fs : 0.0005f * fs;
     ChorusBlock b;
     b.depth = (params.decay / 9.9f) * 0.006f * fs;
-    for (size_t k = 0; k < 5; ++k)
+    for (size_t k = 0; k < numVoices; ++k)
         b.offset[k] = (float) (k + 1) * base;
     updateTone();
     return b;
@@ -53,8 +53,8 @@ void OrvaEngine::processChorus (const float* inL, const float* inR, float* outL,
     // five lines first, then each voice reads its whole run. The run stays
     // short enough that its writes never reach a point still to be read.
     const auto size = voices[0].mask + 1;
-    const auto longest = (int) (offset[4] + 2.0f * depth + 2.0f) + 3;
-    constexpr int chunk = 256;
+    const auto longest = (int) (offset[numVoices - 1] + 2.0f * depth + 2.0f) + 3;
+    constexpr int chunk = chunkSize;
     const auto run = std::max (1, std::min (chunk, size - longest - 1));
 
     OutputStage stage (*this);
@@ -68,17 +68,20 @@ void OrvaEngine::processChorus (const float* inL, const float* inR, float* outL,
 
         std::fill (l, l + c, 0.0f);
         std::fill (r, r + c, 0.0f);
-        // The five modulators side by side, so that their chains overlap.
-        alignas (16) float voiceDelays[5][chunk];
+        // The modulators side by side, so that their chains overlap.
+        alignas (16) float voiceDelays[numVoices][chunk];
         {
-            auto mods = voiceMod;
+            mx::RandomLfoLanes<simd::Scalar, numVoices> mods (voiceMod);
             for (int i = 0; i < c; ++i)
-                for (size_t k = 0; k < 5; ++k)
-                    voiceDelays[k][i] = offset[k] + (mods[k].process() + 1.0f) * depth + 2.0f;
-            voiceMod = mods;
+            {
+                mods.advance (voiceMod);
+                for (size_t k = 0; k < numVoices; ++k)
+                    voiceDelays[k][i] = offset[k] + (mods.value[k] + 1.0f) * depth + 2.0f;
+            }
+            mods.keep (voiceMod);
         }
 
-        for (size_t k = 0; k < 5; ++k)
+        for (size_t k = 0; k < numVoices; ++k)
         {
             auto& line = voices[k];
             const auto wp0 = line.writePos;
@@ -129,7 +132,7 @@ void OrvaEngine::processEcho (const float* inL, const float* inR, float* outL, f
     // Each side is read one delay back, so the reads of a run shorter than
     // the delay only see samples written before the run: they are done
     // first, in vector form, then filtered and fed back sample by sample.
-    static constexpr int chunk = 256;
+    static constexpr int chunk = chunkSize;
     auto aheadOf = [] (float d) { return std::max (1, std::min (chunk, (int) d - 1)); };
     const auto run = std::min (aheadOf (delay[0]), aheadOf (delay[1]));
     alignas (16) float reads[2][chunk], in[2][chunk];
@@ -172,7 +175,7 @@ void OrvaEngine::processDelay (const float* inL, const float* inR, float* outL, 
     auto& line = echo[0];
     OutputStage stage (*this);
 
-    constexpr int chunk = 256;
+    constexpr int chunk = chunkSize;
     alignas (16) float l[chunk], r[chunk];
     for (int i0 = 0; i0 < n; i0 += chunk)
     {
@@ -215,14 +218,14 @@ void OrvaEngine::updateTaps() noexcept
         tapDelaysW = w;
         tapLongest = 0;
         auto shortest = std::numeric_limits<int>::max();
-        for (size_t j = 0; j < (size_t) numTaps; ++j)
+        for (size_t j = 0; j < numTaps; ++j)
         {
             tapDelays[j] = (int) (taps.pos[j] * w + p) + 1;
             tapLongest = std::max (tapLongest, tapDelays[j]);
             shortest = std::min (shortest, tapDelays[j]);
         }
         tapSpread = tapLongest - shortest;
-        for (size_t j = 0; j < (size_t) numTaps; ++j)
+        for (size_t j = 0; j < numTaps; ++j)
             tapAhead[j] = tapLongest - tapDelays[j];
     }
 }
@@ -238,7 +241,7 @@ void OrvaEngine::processMultiTap (const float* inL, const float* inR, float* out
     // every sample still sums its taps in order. The run stays short enough
     // that its writes never reach a position a tap of the run still reads.
     const auto longest = tapLongest;
-    constexpr int chunk = 256;
+    constexpr int chunk = chunkSize;
     const auto size = tapLine.mask + 1;
     const auto run = std::max (1, std::min (chunk, size - longest - 1));
 

@@ -150,7 +150,7 @@ struct StepTables
         Output j takes nothing from inputs after j (their table entries are
         exactly zero), so a step whose later inputs are not known yet gives
         its first outputs right. */
-    ORVA_LANE_INLINE void step (V x, V z, V& y, V& next) const noexcept
+    ORVA_INLINE void step (V x, V z, V& y, V& next) const noexcept
     {
         const auto x0 = x.template spread<0>(), x1 = x.template spread<1>(), x2 = x.template spread<2>(), x3 = x.template spread<3>();
         const auto z1 = z.template spread<0>(), z2 = z.template spread<1>();
@@ -182,13 +182,13 @@ inline std::array<const float*, 12> rowsOf (const PairTables& t) noexcept
 /** Two filters' states in one vector of eight, each in its own half
     (z1, z2, 0, 0), and back. */
 template <typename V>
-ORVA_LANE_INLINE V pairState (const mx::Biquad& fa, const mx::Biquad& fb) noexcept
+ORVA_INLINE V pairState (const mx::Biquad& fa, const mx::Biquad& fb) noexcept
 {
     return V::set (fa.z1, fa.z2, 0.0f, 0.0f, fb.z1, fb.z2, 0.0f, 0.0f);
 }
 
 template <typename V>
-ORVA_LANE_INLINE void keepPairState (V z, mx::Biquad& fa, mx::Biquad& fb) noexcept
+ORVA_INLINE void keepPairState (V z, mx::Biquad& fa, mx::Biquad& fb) noexcept
 {
     alignas (32) float s[8];
     std::memcpy (s, &z, sizeof s);

@@ -1,6 +1,5 @@
 #include "engine/OrvaEngine.h"
 
-#include "engine/InputStage.h"
 #include "engine/Kernels.h"
 #include "engine/ProgramAlgorithms.h"
 #include "engine/SoftClip.h"
@@ -53,9 +52,9 @@ const ReverbVoicing& voicingOf (int t) noexcept
     return (t >= 0 && t < 15) ? kVoicing[t] : kDefaultVoicing;
 }
 
-constexpr float apMs[8] = { 4.7f, 3.6f, 12.7f, 9.3f, 5.1f, 3.3f, 13.9f, 8.6f };
-constexpr int primes[8] = { 0, 3, 7, 11, 13, 17, 19, 23 };
-constexpr float ratios[8] = { 0.62f, 0.71f, 0.79f, 0.88f, 0.97f, 1.07f, 1.18f, 1.31f };
+constexpr float apMs[2][numDiffusers] = { { 4.7f, 3.6f, 12.7f, 9.3f }, { 5.1f, 3.3f, 13.9f, 8.6f } }; // left, right
+constexpr int primes[numLines] = { 0, 3, 7, 11, 13, 17, 19, 23 };
+constexpr float ratios[numLines] = { 0.62f, 0.71f, 0.79f, 0.88f, 0.97f, 1.07f, 1.18f, 1.31f };
 
 // Wet output trim in dB by algorithm type.
 constexpr float trimDb[18] = { 1.5f, 0, -2.3f, 0.5f, 1, 6, 0, 2.8f, 7.5f, 7.5f, -7, -1, 0, 0.9f, 0, 2.5f, 5, 2.8f };
@@ -108,21 +107,21 @@ void OrvaEngine::prepareMemory (float rate)
     for (auto& line : lines)
         line.setMaxDelay ((int) (0.25f * fs));
 
-    for (int k = 0; k < 5; ++k)
+    // The modulators start a segment with the first sample; where they
+    // stand carries on.
+    for (size_t k = 0; k < numVoices; ++k)
     {
-        voices[(size_t) k].setMaxDelay ((int) (0.32f * fs));
-        auto& m = voiceMod[(size_t) k];
-        m.seed = 81u + 977u * (uint32_t) k;
-        m.countdown = 0;
-        m.period = std::max (16, (int) (fs / (0.6f + 0.17f * (float) k)));
+        voices[k].setMaxDelay ((int) (0.32f * fs));
+        voiceMod.seed[k] = 81u + 977u * (uint32_t) k;
+        voiceMod.countdown[k] = 0;
+        voiceMod.period[k] = std::max (16, (int) (fs / (0.6f + 0.17f * (float) k)));
     }
 
-    for (int k = 0; k < 8; ++k)
+    for (size_t k = 0; k < numLines; ++k)
     {
-        auto& m = lineMod[(size_t) k];
-        m.seed = 61453u + 131u * (uint32_t) k;
-        lineState.lfoCount[k] = 0;
-        m.period = std::max (16, (int) (fs / (0.11f + 0.037f * (float) k)));
+        lineMod.seed[k] = 61453u + 131u * (uint32_t) k;
+        lineMod.countdown[k] = 0;
+        lineMod.period[k] = std::max (16, (int) (fs / (0.11f + 0.037f * (float) k)));
     }
 
     // Coefficients derived from the old rate are stale.
@@ -205,7 +204,7 @@ void OrvaEngine::update (const Params& p) noexcept
     const auto damp = std::exp (-twoPi * std::min (0.45f * fs, 1.6f * h) / fs);
     const auto cross = std::exp (-crossoverOmega / fs);
 
-    for (size_t k = 0; k < 8; ++k)
+    for (size_t k = 0; k < numLines; ++k)
     {
         auto& f = lineFilters[k];
         const auto len = (float) lineLen[k];
@@ -262,21 +261,21 @@ void OrvaEngine::setupReverb() noexcept
 
     const auto s = v.density > 0.5f ? 0.55f : v.spread;
     const auto base = v.sizeMs * 0.001f * fs;
-    for (size_t k = 0; k < 8; ++k)
+    for (size_t k = 0; k < numLines; ++k)
         lineLen[k] = std::max (40, (int) ((1.0f + (ratios[k] - 1.0f) * s) * base) + primes[k]);
 
     for (size_t c = 0; c < 2; ++c)
-        for (size_t j = 0; j < 4; ++j)
+        for (size_t j = 0; j < numDiffusers; ++j)
         {
             auto& ap = diffusers[c][j];
-            ap.delay = std::max (2.0f, std::floor (apMs[4 * c + j] * 0.001f * fs));
+            ap.delay = std::max (2.0f, std::floor (apMs[c][j] * 0.001f * fs));
             ap.gain = j < 2 ? v.apGainA : v.apGainB;
         }
 
     mx::Lcg rng { (uint32_t) type + 4660u };
-    for (size_t j = 0; j < 14; ++j)
+    for (size_t j = 0; j < numReflections; ++j)
     {
-        const auto t = (0.4f * rng.draw() + (float) j + 0.5f) / 14.0f;
+        const auto t = (0.4f * rng.draw() + (float) j + 0.5f) / (float) numReflections;
         const auto d = (int) ((t * v.erSpreadMs + 2.0f) * 0.001f * fs);
         erDelay[j] = d > 0 ? d : 1;
 
@@ -309,12 +308,12 @@ OrvaEngine::TapPattern OrvaEngine::makeTaps (int tapType) noexcept
 {
     TapPattern tp;
     mx::Lcg rng { (uint32_t) tapType + 48879u };
-    for (size_t j = 0; j < (size_t) numTaps; ++j)
+    for (size_t j = 0; j < numTaps; ++j)
     {
         const auto u1 = rng.draw();
         const auto u2 = rng.draw();
         const auto u3 = rng.draw();
-        const auto t = (0.45f * u1 + (float) j + 0.5f) / 48.0f;
+        const auto t = (0.45f * u1 + (float) j + 0.5f) / (float) numTaps;
 
         float e = 0.0f;
         if (tapType == 8 || tapType == 9)

@@ -5,7 +5,8 @@
 #include "engine/Filters.h"
 #include "engine/Params.h"
 #include "engine/RandomLfo.h"
-#include "engine/SoftClip.h"
+#include "engine/ReverbLines.h"
+#include "engine/Sizes.h"
 #include "engine/simd/Lanes.h"
 
 #include <array>
@@ -13,30 +14,6 @@
 
 namespace orva
 {
-
-/** Damping and two-band decay coefficients of one reverb line, from
-    update(). */
-struct LineFilter
-{
-    float dampCoef = 0.0f;
-    float crossCoef = 0.0f;
-    float gainLow = 0.0f;
-    float gainHigh = 0.0f;
-};
-
-/** What the eight reverb lines carry from one block to the next besides
-    their memories, side by side, one lane per line: the damping and
-    crossover filter states and where each line's modulator stands (its
-    value, its step and the samples left in its segment). Laid out as the
-    reverb's loops hold it, so a block takes it and gives it back whole. */
-struct LineState
-{
-    alignas (32) float dampState[8] {};
-    alignas (32) float crossState[8] {};
-    alignas (32) float lfoValue[8] {};
-    alignas (32) float lfoStep[8] {};
-    alignas (32) int lfoCount[8] {};
-};
 
 /** All signal state of the unit. Owned by the processor, touched only by the
     audio thread except during preparation. */
@@ -103,8 +80,6 @@ public:
     /** Whether a multi-tap program diffuses its right side as well as its left. */
     static bool diffusesRight (int t) noexcept { return t == 7 || t == 16; }
 
-    static constexpr int numTaps = 48;
-
     /** One multi-tap program's taps: fixed by its seed, only the positions
         follow the panel. */
     struct TapPattern
@@ -125,10 +100,10 @@ public:
     float erLevel = 0.0f;
     float lineInput = 0.0f;
     float modDepth = 0.0f;
-    std::array<int, 8> lineLen {};
-    std::array<int, 14> erDelay {};
-    std::array<float, 14> erGain {};
-    std::array<float, 14> erPan {};
+    std::array<int, numLines> lineLen {};
+    std::array<int, numReflections> erDelay {};
+    std::array<float, numReflections> erGain {};
+    std::array<float, numReflections> erPan {};
 
     // Flags
     /** The lane type the kernels run with: eight lanes where the processor
@@ -142,13 +117,13 @@ public:
 
     // Delay memories
     std::array<mx::DelayLine, 2> pre;
-    std::array<mx::DelayLine, 8> lines;
+    std::array<mx::DelayLine, numLines> lines;
     std::array<mx::DelayLine, 2> echo;
     mx::DelayLine tapLine;
-    std::array<mx::DelayLine, 5> voices;
+    std::array<mx::DelayLine, numVoices> voices;
 
-    // Diffusers, four in series per channel
-    std::array<std::array<mx::Allpass, 4>, 2> diffusers;
+    // Diffusers, in series on each channel
+    std::array<std::array<mx::Allpass, numDiffusers>, 2> diffusers;
 
     // Filters
     std::array<mx::Biquad, 2> inFilter;
@@ -160,12 +135,12 @@ public:
     std::array<mx::OnePole, 2> echoLow;
     std::array<mx::OnePole, 2> tone;
     std::array<float, 2> lowGain {};
-    std::array<LineFilter, 8> lineFilters;
+    std::array<LineFilter, numLines> lineFilters;
     LineState lineState;
 
     // Modulators
-    std::array<mx::RandomLfo, 8> lineMod; // seeds, targets and periods; where they stand is in lineState
-    std::array<mx::RandomLfo, 5> voiceMod;
+    LineModulators lineMod;
+    mx::RandomLfo<numVoices> voiceMod;
 
     /** The wet output stage (trim, output low-pass, limiter), applied by an
         algorithm to each run of samples it writes when process() runs it;
@@ -207,7 +182,7 @@ private:
         its optimised and its plain form. */
     struct ChorusBlock
     {
-        float offset[5];
+        float offset[numVoices];
         float depth;
     };
     ChorusBlock chorusBlock() noexcept;
@@ -235,31 +210,10 @@ private:
         float fs = 0.0f, decay = -1.0f;
         int type = -1, program = -1, low = 0, high = 0, lowB = 0, highB = 0;
         bool frozen = false;
-        std::array<int, 8> lineLen {};
+        std::array<int, numLines> lineLen {};
         bool operator== (const CoefKey&) const = default;
     };
     CoefKey coefKey;
-
-public:
-    /** The reverb lines' coefficients side by side, one lane per line, with
-        the reflections' pans and how far ahead the lines may be read: what
-        the reverb's loops take from the settings. Gathered again in the
-        next reverb block whenever update(), setupReverb() or prepareMemory()
-        has changed what they come from. */
-    struct LineCoefficients
-    {
-        alignas (32) float dampCoef[8] {}, crossCoef[8] {}, gainLow[8] {}, gainHigh[8] {}, lineDelay[8] {};
-        std::array<int, 8> lineLen {};
-        std::array<float, 14> erLeft {}, erRight {};
-        alignas (32) float erSplat[14][3][8] {}; // gain, left and right of each tap over eight lanes
-        // The taps alternate between the two pre-delay lines. Per line: the
-        // longest tap delay and how far its taps spread; per tap: how far it
-        // reads ahead of its line's longest tap.
-        std::array<int, 2> erFar {}, erSpread {};
-        std::array<int, 14> erAhead {};
-        std::array<int, 2> diffShortest {}; // each channel's shortest diffuser delay
-        int ahead = 1;
-    };
 
 private:
     LineCoefficients lineCoefs;

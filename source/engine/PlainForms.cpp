@@ -12,8 +12,9 @@
 
 #include "engine/OrvaEngine.h"
 
+#include "engine/ReverbLines.h"
 #include "engine/SoftClip.h"
-#include "engine/kernels/LineParts.h"
+#include "engine/kernels/Modulators.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,15 +24,15 @@ namespace orva
 
 namespace
 {
-constexpr float pans[5] = { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f }; // the chorus voices, 0 fully left
+constexpr float pans[numVoices] = { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f }; // the chorus voices, 0 fully left
 
 /** The 8 x 8 Sylvester Hadamard product of the eight line outputs, as three
     butterfly stages: lines whose index differs in bit m pair up, the lower
     one gets their sum, the upper one the lower minus the upper. */
-void hadamard (float (&h)[8]) noexcept
+void hadamard (float (&h)[numLines]) noexcept
 {
     for (const int m : { 4, 1, 2 })
-        for (int k = 0; k < 8; ++k)
+        for (int k = 0; k < (int) numLines; ++k)
             if ((k & m) == 0)
             {
                 const auto a = h[k], b = h[k + m];
@@ -58,7 +59,7 @@ void OrvaEngine::plainReverb (const float* inL, const float* inR, float* outL, f
         // The early reflections, alternately from the two pre-delay lines.
         float erL = 0.0f, erR = 0.0f;
         if (erLevel > 0.0f)
-            for (size_t j = 0; j < 14; ++j)
+            for (size_t j = 0; j < numReflections; ++j)
             {
                 const auto v = pre[j & 1].tap (erDelay[j] + pi) * erGain[j];
                 erL = erL + (1.0f - erPan[j]) * v;
@@ -76,12 +77,14 @@ void OrvaEngine::plainReverb (const float* inL, const float* inR, float* outL, f
 
         // Each line read at its modulated delay, then damped and given its
         // two-band decay.
-        float o[8];
-        for (size_t k = 0; k < 8; ++k)
+        if (modulated)
+            lineMod.advance();
+        float o[numLines];
+        for (size_t k = 0; k < numLines; ++k)
         {
             float v;
             if (modulated)
-                v = lines[k].tapFrac ((float) lineLen[k] - modDepth - lineMod[k].process() * modDepth);
+                v = lines[k].tapFrac ((float) lineLen[k] - modDepth - lineMod.value[k] * modDepth);
             else
                 v = lines[k].tap (lineLen[k]);
             const auto& f = lineFilters[k];
@@ -91,10 +94,10 @@ void OrvaEngine::plainReverb (const float* inL, const float* inR, float* outL, f
         // The Hadamard mix fed back with the diffused input (the even lines
         // take the left channel, the odd ones the right), through the
         // feedback limiter.
-        float h[8];
-        std::copy (o, o + 8, h);
+        float h[numLines];
+        std::copy (o, o + numLines, h);
         hadamard (h);
-        for (size_t k = 0; k < 8; ++k)
+        for (size_t k = 0; k < numLines; ++k)
             lines[k].write (mx::softClip (u[k & 1] * feed + kernels::orthoScale * h[k], 0.8f, 0.2f));
 
         // The fixed output matrix over the line outputs, plus the reflections.
@@ -114,10 +117,11 @@ void OrvaEngine::plainChorus (const float* inL, const float* inR, float* outL, f
             voice.write (mono);
 
         // Each voice read at its own modulated delay, panned across.
+        voiceMod.advance();
         float l = 0.0f, r = 0.0f;
-        for (size_t k = 0; k < 5; ++k)
+        for (size_t k = 0; k < numVoices; ++k)
         {
-            const auto v = voices[k].tapFrac (block.offset[k] + (voiceMod[k].process() + 1.0f) * block.depth + 2.0f);
+            const auto v = voices[k].tapFrac (block.offset[k] + (voiceMod.value[k] + 1.0f) * block.depth + 2.0f);
             l = l + (1.0f - pans[k]) * v;
             r = r + pans[k] * v;
         }
@@ -172,9 +176,9 @@ void OrvaEngine::plainMultiTap (const float* inL, const float* inR, float* outL,
     {
         tapLine.write (0.5f * (inFilter[0].process (inL[i]) + inFilter[1].process (inR[i])));
 
-        // The 48 taps, each with its own gain on either side.
+        // The taps, each with its own gain on either side.
         float l = 0.0f, r = 0.0f;
-        for (size_t j = 0; j < (size_t) numTaps; ++j)
+        for (size_t j = 0; j < numTaps; ++j)
         {
             const auto v = tapLine.tap (tapDelays[j]);
             l = l + taps.gainL[j] * v;

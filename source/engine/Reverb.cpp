@@ -8,23 +8,14 @@
 #include "engine/OrvaEngine.h"
 
 #include "engine/Kernels.h"
+#include "engine/ReverbLines.h"
 #include "engine/Runs.h"
-#include "engine/kernels/LineNetwork.h"
 
 #include <cmath>
 #include <limits>
 
 namespace orva
 {
-
-void kernels::LineNetwork::refresh (size_t k) noexcept
-{
-    auto& m = mods[k];
-    m.seed = mx::Lcg::next (m.seed);
-    m.target = mx::Lcg::toBipolar (m.seed);
-    lfoCount[k] = m.period;
-    lfoStep[k] = (m.target - lfoValue[k]) / (float) m.period;
-}
 
 namespace
 {
@@ -33,7 +24,7 @@ namespace
     the code that runs in every block. */
 [[gnu::noinline]] void inputRunWrapping (OrvaEngine& e, const float* inL, const float* inR, float g, int count) noexcept
 {
-    alignas (16) float a[2][256];
+    alignas (16) float a[2][chunkSize];
     e.filterInput (inL, inR, a[0], a[1], count);
     for (size_t ch = 0; ch < 2; ++ch)
     {
@@ -73,7 +64,7 @@ inline void inputRun (OrvaEngine& e, const float* inL, const float* inR, float g
 {
     std::fill (el, el + c, 0.0f);
     std::fill (er, er + c, 0.0f);
-    for (size_t j = 0; j < 14; ++j)
+    for (size_t j = 0; j < numReflections; ++j)
     {
         const auto& line = e.pre[j & 1];
         const auto* b = line.buffer.data();
@@ -97,7 +88,7 @@ inline void inputRun (OrvaEngine& e, const float* inL, const float* inR, float g
 void OrvaEngine::gatherLineCoefficients() noexcept
 {
     auto& c = lineCoefs;
-    for (size_t k = 0; k < 8; ++k)
+    for (size_t k = 0; k < numLines; ++k)
     {
         const auto& f = lineFilters[k];
         c.dampCoef[k] = f.dampCoef;
@@ -106,11 +97,11 @@ void OrvaEngine::gatherLineCoefficients() noexcept
         c.gainHigh[k] = f.gainHigh;
         c.lineDelay[k] = (float) lineLen[k] - modDepth;
     }
-    for (size_t j = 0; j < 14; ++j)
+    for (size_t j = 0; j < numReflections; ++j)
     {
         c.erLeft[j] = 1.0f - erPan[j];
         c.erRight[j] = erPan[j];
-        for (size_t lane = 0; lane < 8; ++lane)
+        for (size_t lane = 0; lane < (size_t) simd::maxWidth; ++lane)
         {
             c.erSplat[j][0][lane] = erGain[j];
             c.erSplat[j][1][lane] = c.erLeft[j];
@@ -128,20 +119,20 @@ void OrvaEngine::gatherLineCoefficients() noexcept
     for (size_t side = 0; side < 2; ++side)
     {
         int far = 0, near = std::numeric_limits<int>::max();
-        for (size_t j = side; j < 14; j += 2)
+        for (size_t j = side; j < numReflections; j += 2)
         {
             far = std::max (far, erDelay[j]);
             near = std::min (near, erDelay[j]);
         }
         c.erFar[side] = far;
         c.erSpread[side] = far - near;
-        for (size_t j = side; j < 14; j += 2)
+        for (size_t j = side; j < numReflections; j += 2)
             c.erAhead[j] = far - erDelay[j];
     }
 
     // The nearest point a cubic read touches lies floor(len - 2 depth) - 1
-    // samples back.
-    int ahead = 256;
+    // samples back; a chunk is the most the lines ever run at once.
+    int ahead = chunkSize;
     for (auto len : lineLen)
         ahead = std::min (ahead, (int) ((float) len - 2.0f * modDepth) - 2);
     c.ahead = std::max (ahead, 1);
@@ -222,12 +213,12 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
     const auto& erR = lineCoefs.erRight;
     const bool hasEr = erLevel > 0.0f;
 
-    kernels::LineNetwork ln;
+    LineNetwork ln;
     static_cast<LineState&> (ln) = lineState;
     ln.c = &lineCoefs;
-    for (size_t k = 0; k < 8; ++k)
+    for (size_t k = 0; k < numLines; ++k)
         ln.data[k] = lines[k].buffer.data();
-    ln.mods = lineMod.data();
+    ln.mods = &lineMod;
     ln.depth = modDepth;
 
     // All eight lines share one size and advance together.
@@ -241,7 +232,7 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
     // each run's reads first (kernels/Lines.h). Each stage does per sample
     // exactly what it would do interleaved.
     OutputStage stage (*this);
-    constexpr int chunk = 256;
+    constexpr int chunk = chunkSize;
     alignas (16) float u[2][chunk], el[chunk], er[chunk];
     // A line is read at least `ahead` samples back (the nearest point a
     // cubic read touches lies floor(len - 2 depth) - 1 samples back), so
@@ -256,7 +247,7 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
 
         if (hasEr)
         {
-            // Usually no tap's run crosses the end of its line: then all 14
+            // Usually no tap's run crosses the end of its line: then all taps
             // are summed in one pass, each sample still adding them in order.
             // Each line's taps read one stretch, from its longest tap's
             // position on; when that stretch does not wrap, none of them does.
@@ -271,8 +262,8 @@ void OrvaEngine::processReverb (const float* inL, const float* inR, float* outL,
             }
             if (whole)
             {
-                const float* src[14];
-                for (size_t j = 0; j < 14; ++j)
+                const float* src[numReflections];
+                for (size_t j = 0; j < numReflections; ++j)
                     src[j] = farthest[j & 1] + lineCoefs.erAhead[j];
                 simd::dispatch (lanes, [&] (auto lane) {
                     kernels::reflections<decltype (lane)> (src, lineCoefs.erSplat, el, er, c);

@@ -153,21 +153,21 @@ TEST (Preparation, PreparingTwiceEqualsPreparingOnce)
     EXPECT_EQ (l1, l2);
     EXPECT_EQ (r1, r2);
     EXPECT_EQ (once.lineLen, twice.lineLen);
-    EXPECT_EQ (once.lineMod[3].period, twice.lineMod[3].period);
+    EXPECT_EQ (once.lineMod.period[3], twice.lineMod.period[3]);
 }
 
 TEST (Preparation, ModulatorRatesAndSeeds)
 {
     orva::OrvaEngine e;
     prepare (e, 48000.0f, paramsFor (5));
-    for (int k = 0; k < 5; ++k)
+    for (size_t k = 0; k < 5; ++k)
     {
-        EXPECT_EQ (e.voiceMod[(size_t) k].seed, 81u + 977u * (uint32_t) k);
-        EXPECT_NEAR (e.voiceMod[(size_t) k].period, 48000.0 / (0.6 + 0.17 * k), 1.0);
+        EXPECT_EQ (e.voiceMod.seed[k], 81u + 977u * (uint32_t) k);
+        EXPECT_NEAR (e.voiceMod.period[k], 48000.0 / (0.6 + 0.17 * k), 1.0);
     }
-    for (int k = 0; k < 8; ++k)
+    for (size_t k = 0; k < 8; ++k)
     {
-        EXPECT_EQ (e.lineMod[(size_t) k].seed, 61453u + 131u * (uint32_t) k);
-        EXPECT_NEAR (e.lineMod[(size_t) k].period, 48000.0 / (0.11 + 0.037 * k), 1.0);
+        EXPECT_EQ (e.lineMod.seed[k], 61453u + 131u * (uint32_t) k);
+        EXPECT_NEAR (e.lineMod.period[k], 48000.0 / (0.11 + 0.037 * k), 1.0);
     }
 }

@@ -9,17 +9,18 @@
 // matches to float rounding (BiquadSteps), and OrvaEngine::plainOutput.
 
 #include "engine/BiquadSteps.h"
+#include "engine/Kernels.h"
 #include "engine/SoftClip.h"
 #include "engine/simd/Lanes.h"
 
 namespace orva::kernels
 {
 
-template <typename L>
+template <simd::Lane L>
 void pairSteps (const PairTables& pair, mx::Biquad& fa, mx::Biquad& fb, const float* inL, const float* inR, float* outL, float* outR,
                 int n) noexcept
 {
-    static_assert (L::width == 8);
+    static_assert (simd::PairLane<L>);
     const StepTables<typename L::V> steps (rowsOf (pair).data());
     auto z = pairState<typename L::V> (fa, fb);
     for (int i = 0; i < n; i += 4)
@@ -34,11 +35,11 @@ void pairSteps (const PairTables& pair, mx::Biquad& fa, mx::Biquad& fb, const fl
 /** The output stage over both channels: trim, low-pass, limiter, with the
     arithmetic of the separate passes. Returns whether any sample passed
     0.98. */
-template <typename L>
+template <simd::Lane L>
 bool pairOutputSteps (const PairTables& pair, mx::Biquad& fa, mx::Biquad& fb, float trim, const float* l, const float* r, float* outL,
                       float* outR, int n) noexcept
 {
-    static_assert (L::width == 8);
+    static_assert (simd::PairLane<L>);
     const StepTables<typename L::V> steps (rowsOf (pair).data());
     auto z = pairState<typename L::V> (fa, fb);
     const auto gain = L::splat (trim);

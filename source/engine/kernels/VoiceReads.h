@@ -6,6 +6,7 @@
 // Schedules the voice reads of OrvaEngine::plainChorus (PlainForms.cpp).
 
 #include "engine/DelayLine.h"
+#include "engine/Kernels.h"
 #include "engine/simd/Lanes.h"
 
 #include <algorithm>
@@ -13,7 +14,7 @@
 namespace orva::kernels
 {
 
-template <typename L>
+template <simd::Lane L>
 void voiceReads (const float* b, int mask, int wp0, const float* delays, float* out, int c) noexcept
 {
     int i = 0;
@@ -23,8 +24,11 @@ void voiceReads (const float* b, int mask, int wp0, const float* delays, float* 
         line = b;
     for (; i + L::width <= c; i += L::width)
     {
+        const auto d = L::load (delays + i);
+        const auto w = L::wholeOf (d);
+        const auto t = d - L::toFloats (w);
         int whole[L::width];
-        const auto t = L::split (L::load (delays + i), whole);
+        L::storeInts (whole, w);
         bool near = false;
         int from[L::width];
         for (int k = 0; k < L::width; ++k)
@@ -40,15 +44,8 @@ void voiceReads (const float* b, int mask, int wp0, const float* delays, float* 
     }
     for (; i < c; ++i)
     {
-        const auto d = delays[i];
-        const auto w = (int) d;
-        const auto t = d - (float) w;
         const auto wp = wp0 + i + 1;
-        const auto p0 = b[(wp - (std::max (w, 2) - 1)) & mask];
-        const auto p1 = b[(wp - std::max (w, 1)) & mask];
-        const auto p2 = b[(wp - (w + 1)) & mask];
-        const auto p3 = b[(wp - (w + 2)) & mask];
-        out[i] = mx::catmullRom (p0, p1, p2, p3, t);
+        out[i] = mx::cubicRead (delays[i], [&] (int back) { return b[(wp - back) & mask]; });
     }
 }
 
