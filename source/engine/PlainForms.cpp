@@ -1,18 +1,23 @@
 // Every algorithm of the unit and its output stage written out plainly, one
 // sample at a time: read these first. Each loop takes one sample in, passes
 // it through every stage in order and gives one sample out, as the block
-// diagram draws it. The process...() functions (Reverb.cpp, Algorithms.cpp,
-// the kernels in kernels/) do the same arithmetic scheduled for speed, a
-// run of samples and a stage at a time, several lines or samples per
-// vector; the engine's plain-form tests hold every path to these loops.
+// diagram draws it. Each part's process() (ReverbNetwork.cpp, Chorus.cpp,
+// Echo.cpp, Delay.cpp, MultiTap.cpp, OutputStage.cpp and the kernels in
+// kernels/) does the same arithmetic scheduled for speed, a run of samples
+// and a stage at a time, several lines or samples per vector; the engine's
+// plain-form tests hold every path to these loops.
 //
 // What a block takes from the settings (pre-delay, the freeze modes, the
 // chorus offsets, the tap pattern) is worked out once per block by the same
 // functions both forms call.
 
-#include "engine/OrvaEngine.h"
-
+#include "engine/Chorus.h"
+#include "engine/Delay.h"
+#include "engine/Echo.h"
+#include "engine/MultiTap.h"
+#include "engine/OutputStage.h"
 #include "engine/ReverbLines.h"
+#include "engine/ReverbNetwork.h"
 #include "engine/SoftClip.h"
 #include "engine/kernels/Modulators.h"
 
@@ -42,9 +47,9 @@ void hadamard (float (&h)[numLines]) noexcept
 }
 } // namespace
 
-void OrvaEngine::plainReverb (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+void ReverbNetwork::processPlain (InputFilter& input, const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
 {
-    const auto p = reverbPreDelay();
+    const auto p = preDelay();
     const auto pi = (int) p;
     const auto hold = holdForBlock();
     const auto feed = lineInput * hold.gate;
@@ -53,17 +58,17 @@ void OrvaEngine::plainReverb (const float* inL, const float* inR, float* outL, f
     for (int i = 0; i < n; ++i)
     {
         // The input low-pass into the pre-delay lines.
-        pre[0].write (inFilter[0].process (inL[i]) * hold.input);
-        pre[1].write (inFilter[1].process (inR[i]) * hold.input);
+        pre[0].write (input.process (0, inL[i]) * hold.input);
+        pre[1].write (input.process (1, inR[i]) * hold.input);
 
         // The early reflections, alternately from the two pre-delay lines.
         float erL = 0.0f, erR = 0.0f;
         if (erLevel > 0.0f)
             for (size_t j = 0; j < numReflections; ++j)
             {
-                const auto v = pre[j & 1].tap (erDelay[j] + pi) * erGain[j];
-                erL = erL + (1.0f - erPan[j]) * v;
-                erR = erR + erPan[j] * v;
+                const auto v = pre[j & 1].tap (er.delay[j] + pi) * er.gain[j];
+                erL = erL + (1.0f - er.pan[j]) * v;
+                erR = erR + er.pan[j] * v;
             }
 
         // The pre-delay read, then the four diffusers of each channel.
@@ -106,46 +111,46 @@ void OrvaEngine::plainReverb (const float* inL, const float* inR, float* outL, f
     }
 }
 
-void OrvaEngine::plainChorus (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+void Chorus::processPlain (const Params& p, InputFilter& input, const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
 {
-    const auto block = chorusBlock();
+    const auto block = blockFor (p);
     for (int i = 0; i < n; ++i)
     {
         // The input low-pass, summed to mono, into the five voices' lines.
-        const auto mono = 0.5f * (inFilter[0].process (inL[i]) + inFilter[1].process (inR[i]));
+        const auto mono = 0.5f * (input.process (0, inL[i]) + input.process (1, inR[i]));
         for (auto& voice : voices)
             voice.write (mono);
 
         // Each voice read at its own modulated delay, panned across.
-        voiceMod.advance();
+        mods.advance();
         float l = 0.0f, r = 0.0f;
         for (size_t k = 0; k < numVoices; ++k)
         {
-            const auto v = voices[k].tapFrac (block.offset[k] + (voiceMod.value[k] + 1.0f) * block.depth + 2.0f);
+            const auto v = voices[k].tapFrac (block.offset[k] + (mods.value[k] + 1.0f) * block.depth + 2.0f);
             l = l + (1.0f - pans[k]) * v;
             r = r + pans[k] * v;
         }
 
-        outL[i] = tone[0].process (0.55f * l);
-        outR[i] = tone[1].process (0.55f * r);
+        outL[i] = tone.process (0, 0.55f * l);
+        outR[i] = tone.process (1, 0.55f * r);
     }
 }
 
-void OrvaEngine::plainEcho (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+void Echo::processPlain (const Params& p, InputFilter& input, const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
 {
-    const auto block = echoBlock();
+    const auto block = blockFor (p);
     for (int i = 0; i < n; ++i)
     {
-        const float in[2] = { inFilter[0].process (inL[i]), inFilter[1].process (inR[i]) };
+        const float in[2] = { input.process (0, inL[i]), input.process (1, inR[i]) };
         float out[2];
         for (size_t s = 0; s < 2; ++s)
         {
             // The first repeat is unfiltered; each further one has passed
             // the high cut and lost part of its low band once more.
-            const auto e = echo[s].tapFrac (block.delay[s]);
-            const auto h = echoHigh[s].process (e);
-            const auto l = echoLow[s].process (h);
-            echo[s].write (mx::softClip ((h - block.lowCut[s] * l) * block.feedback[s] + in[s], 0.8f, 0.2f));
+            const auto e = lines[s].tapFrac (block.delay[s]);
+            const auto h = high[s].process (e);
+            const auto l = low[s].process (h);
+            lines[s].write (mx::softClip ((h - block.lowCut[s] * l) * block.feedback[s] + in[s], 0.8f, 0.2f));
             out[s] = e;
         }
         outL[i] = out[0];
@@ -153,81 +158,61 @@ void OrvaEngine::plainEcho (const float* inL, const float* inR, float* outL, flo
     }
 }
 
-void OrvaEngine::plainDelay (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+void Delay::processPlain (const Params& p, InputFilter& input, const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
 {
-    const auto block = delayBlock();
-    auto& line = echo[0];
+    const auto block = blockFor (p);
     for (int i = 0; i < n; ++i)
     {
         // The mono sum goes out on the left, its repeats on the right.
-        const auto m = 0.5f * (inFilter[0].process (inL[i]) + inFilter[1].process (inR[i]));
-        const auto t = line.tapFrac (block.delay);
-        line.write (mx::softClip (block.feedback * t + m, 0.8f, 0.2f));
+        const auto m = 0.5f * (input.process (0, inL[i]) + input.process (1, inR[i]));
+        const auto t = memory.tapFrac (block.delay);
+        memory.write (mx::softClip (block.feedback * t + m, 0.8f, 0.2f));
         outL[i] = m;
         outR[i] = t;
     }
 }
 
-void OrvaEngine::plainMultiTap (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+void MultiTap::processPlain (const Params& p, int type, InputFilter& input, const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
 {
-    updateTaps();
+    updateTaps (p, type);
     const bool diffuseRight = diffusesRight (type);
     for (int i = 0; i < n; ++i)
     {
-        tapLine.write (0.5f * (inFilter[0].process (inL[i]) + inFilter[1].process (inR[i])));
+        memory.write (0.5f * (input.process (0, inL[i]) + input.process (1, inR[i])));
 
         // The taps, each with its own gain on either side.
         float l = 0.0f, r = 0.0f;
         for (size_t j = 0; j < numTaps; ++j)
         {
-            const auto v = tapLine.tap (tapDelays[j]);
+            const auto v = memory.tap (tapDelays[j]);
             l = l + taps.gainL[j] * v;
             r = r + taps.gainR[j] * v;
         }
         l = l * 0.34641019f;
         r = r * 0.34641019f;
 
-        // Two of the diffusers on the left, on the right only for some programs.
-        l = diffusers[0][2].process (diffusers[0][0].process (l));
+        // Two diffusers on the left, on the right only for some programs.
+        l = diffusers[0][1].process (diffusers[0][0].process (l));
         if (diffuseRight)
-            r = diffusers[1][2].process (diffusers[1][0].process (r));
+            r = diffusers[1][1].process (diffusers[1][0].process (r));
 
-        outL[i] = tone[0].process (l);
-        outR[i] = tone[1].process (r);
+        outL[i] = tone.process (0, l);
+        outR[i] = tone.process (1, r);
     }
 }
 
-void OrvaEngine::plainOutput (float* left, float* right, int n) noexcept
+void OutputStage::processPlain (float* left, float* right, int n) noexcept
 {
-    bool over = false;
     float* channels[2] = { left, right };
     for (int i = 0; i < n; ++i)
         for (size_t c = 0; c < 2; ++c)
         {
             // Trim, the output low-pass, then the limiter bends what passes
             // its knee toward full scale; past 0.98 counts as clipping.
-            const auto y = outFilter[c].process (channels[c][i] * trimGain);
+            const auto y = filters[c].process (channels[c][i] * trim);
             over = over || std::abs (y) > 0.98f;
             channels[c][i] = mx::softClip (y, 0.9f, 0.1f);
         }
-    if (over)
-        clipped = true;
-}
-
-void OrvaEngine::processPlain (float* left, float* right, int n) noexcept
-{
-    updateTrim();
-    if (isReverbType (type))
-        plainReverb (left, right, left, right, n);
-    else if (type == 5)
-        plainChorus (left, right, left, right, n);
-    else if (type == 6)
-        plainEcho (left, right, left, right, n);
-    else if (type == 15)
-        plainDelay (left, right, left, right, n);
-    else
-        plainMultiTap (left, right, left, right, n);
-    plainOutput (left, right, n);
 }
 
 } // namespace orva

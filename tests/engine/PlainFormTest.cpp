@@ -103,8 +103,7 @@ Rendered render (const Case& c, orva::simd::Path path, bool transparentFilters)
     if (transparentFilters)
     {
         enginetest::bypassInputFilter (fast);
-        for (auto& f : fast.outFilter)
-            f = mx::Biquad {};
+        fast.output.design (mx::Biquad {});
     }
     auto plain = fast;
     fast.path = path;
