@@ -54,7 +54,6 @@ public:
 
     static bool hasWideVectors() noexcept { return simd::hasAvx2(); }
     static bool isReverbType (int t) noexcept { return (t >= 0 && t <= 4) || (t >= 10 && t <= 14); }
-    static bool isMultiTapType (int t) noexcept { return t == 7 || t == 8 || t == 9 || t == 16 || t == 17; }
 
     /** Calls fn with every group of delay memories that advance together
         (a span of mx::DelayLine or of mx::Allpass). */

@@ -3,7 +3,7 @@
 // The pre-delay read and the four allpass diffusers of both channels over a
 // run of samples: per sample, the cubic read of the pre-delay line at p
 // (DelayLine::tapFrac) through the channel's four Allpass steps in series.
-// Schedules that stage of OrvaEngine::plainReverb (PlainForms.cpp).
+// Schedules that stage of ReverbNetwork::processPlain (PlainForms.cpp).
 
 #include "engine/DelayLine.h"
 #include "engine/Filters.h"

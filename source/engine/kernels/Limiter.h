@@ -3,7 +3,7 @@
 // The output limiter over a run: a sample above the knee (0.9) bends toward
 // full scale (softClip with width 0.1); the run reports whether any sample
 // passed 0.98. Groups below the knee are copied as they are. Schedules the
-// limiter of OrvaEngine::plainOutput (PlainForms.cpp).
+// limiter of OutputStage::processPlain (PlainForms.cpp).
 
 #include "engine/Kernels.h"
 #include "engine/SoftClip.h"

@@ -9,7 +9,7 @@
 //      sample by sample
 //   4. the writes into the lines and the output matrix, a group of samples
 //      at a time
-// The schedule of the lines of OrvaEngine::plainReverb (PlainForms.cpp):
+// The schedule of the lines of ReverbNetwork::processPlain (PlainForms.cpp):
 // per sample and per line the same operations in the same order, so every
 // lane width gives the plain form's bits. Scratch holds a row of eight
 // floats per sample (one per line); a lane group of a row is width lines of

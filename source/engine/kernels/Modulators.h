@@ -47,26 +47,28 @@ struct RandomLfoLanes
         first, then every value moves one step. */
     ORVA_INLINE void advance (RandomLfo<n>& bank) noexcept
     {
-        bool ends = false;
         for (size_t g = 0; g < groups; ++g)
         {
             countdown[g] = L::minusInts (countdown[g], L::splatInts (1));
-            ends = ends | L::anyBelow (countdown[g], 1);
-        }
-        if (ends)
-        {
-            keep (bank);
-            for (size_t k = 0; k < n; ++k)
-                if (bank.countdown[k] < 1)
-                    bank.refresh (k);
-            for (size_t g = 0; g < groups; ++g)
-            {
-                countdown[g] = L::loadInts (bank.countdown + g * width);
-                step[g] = L::loadAligned (bank.step + g * width);
-            }
-        }
-        for (size_t g = 0; g < groups; ++g)
+            if (L::anyBelow (countdown[g], 1))
+                refresh (bank, g);
             value[g] = value[g] + step[g];
+        }
+    }
+
+private:
+    /** Group g's modulators whose segment has ended draw their next
+        targets, in the bank. */
+    void refresh (RandomLfo<n>& bank, size_t g) noexcept
+    {
+        const auto at = g * width;
+        L::storeAligned (bank.value + at, value[g]);
+        L::storeInts (bank.countdown + at, countdown[g]);
+        for (size_t k = at; k < at + width; ++k)
+            if (bank.countdown[k] < 1)
+                bank.refresh (k);
+        countdown[g] = L::loadInts (bank.countdown + at);
+        step[g] = L::loadAligned (bank.step + at);
     }
 };
 

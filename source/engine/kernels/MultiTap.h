@@ -3,7 +3,7 @@
 // The multi-tap sum of a run of samples: each output sample is
 // scale * (0 + g[0] v[0] + g[1] v[1] + ...), its taps added in order,
 // for the left and the right gains. The taps only read samples written
-// before the run's own. Schedules the taps of OrvaEngine::plainMultiTap
+// before the run's own. Schedules the taps of MultiTap::processPlain
 // (PlainForms.cpp).
 
 #include "engine/Kernels.h"

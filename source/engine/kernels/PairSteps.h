@@ -6,7 +6,7 @@
 // low-pass and limiter in one pass. For lane types of eight lanes; both
 // filters are at the start of a step and n is a multiple of four. Schedules
 // the low-passes of the plain forms (PlainForms.cpp), whose recurrence it
-// matches to float rounding (BiquadSteps), and OrvaEngine::plainOutput.
+// matches to float rounding (BiquadSteps), and OutputStage::processPlain.
 
 #include "engine/BiquadSteps.h"
 #include "engine/Kernels.h"

@@ -4,7 +4,7 @@
 // left output of sample i is the sum over the taps j of
 // left[j] * (src[j][i] * gain[j]), the taps added in order, and the right
 // one likewise. Each tap reads its own stretch of a pre-delay line.
-// Schedules the reflections of OrvaEngine::plainReverb (PlainForms.cpp).
+// Schedules the reflections of ReverbNetwork::processPlain (PlainForms.cpp).
 
 #include "engine/Kernels.h"
 #include "engine/Sizes.h"

@@ -3,7 +3,7 @@
 // The reads of one chorus voice over a run of samples: out[i] is the cubic
 // read (DelayLine::tapFrac) at delays[i] right after the write of sample i,
 // on a line of size mask + 1 whose writes of the run began at wp0.
-// Schedules the voice reads of OrvaEngine::plainChorus (PlainForms.cpp).
+// Schedules the voice reads of Chorus::processPlain (PlainForms.cpp).
 
 #include "engine/DelayLine.h"
 #include "engine/Kernels.h"
