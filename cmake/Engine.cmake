@@ -5,8 +5,8 @@
 set(ORVA9_ENGINE_ROOT "${CMAKE_CURRENT_LIST_DIR}/..")
 file(GLOB ORVA9_ENGINE_SOURCES CONFIGURE_DEPENDS "${ORVA9_ENGINE_ROOT}/source/engine/*.cpp" "${ORVA9_ENGINE_ROOT}/source/engine/simd/*.cpp")
 
-# The engine without its vector code (the plain per-sample form only), to
-# prove the build for processors it has no vector code for.
+# The engine without its vector code (every kernel on the scalar lane type),
+# to prove the build for processors it has no vector code for.
 option(ORVA9_ENGINE_SCALAR_ONLY "Build the engine without vector code" OFF)
 
 add_library(orva_engine STATIC ${ORVA9_ENGINE_SOURCES})
@@ -19,6 +19,15 @@ target_compile_definitions(orva_engine PUBLIC ORVA_SCALAR_ONLY=$<BOOL:${ORVA9_EN
 # compiled into its users as well. MSVC's default /fp:precise holds already;
 # never fast-math.
 target_compile_options(orva_engine PUBLIC $<$<CXX_COMPILER_ID:GNU,Clang,AppleClang>:-ffp-contract=off>)
+
+# GCC notes at each function that takes a 256-bit vector by value that the
+# calling convention for it changed in GCC 4.6. Those functions are the AVX2
+# lane type's, always inlined into the AVX2 kernels and never called across
+# objects, so the note says nothing about the engine; it is silenced for the
+# one file that builds them (a pragma there does not reach it).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set_source_files_properties("${ORVA9_ENGINE_ROOT}/source/engine/simd/KernelsAvx2.cpp" PROPERTIES COMPILE_OPTIONS -Wno-psabi)
+endif()
 
 if(TARGET juce::juce_recommended_config_flags)
     target_link_libraries(orva_engine

@@ -74,11 +74,17 @@ void PairTables::makeFor (BiquadSteps& left, const mx::Biquad& fl, BiquadSteps& 
 }
 
 void BiquadSteps::runPair (PairTables& pair, BiquadSteps& left, mx::Biquad& fl, BiquadSteps& right, mx::Biquad& fr, const float* inL,
-                           const float* inR, float* outL, float* outR, int n, bool wide) noexcept
+                           const float* inR, float* outL, float* outR, int n, simd::Path path) noexcept
 {
+    if (path == simd::Path::scalar)
+    {
+        left.runWith<simd::Scalar> (fl, inL, outL, n);
+        right.runWith<simd::Scalar> (fr, inR, outR, n);
+        return;
+    }
     if constexpr (simd::widePairs)
     {
-        if (wide && n >= 4)
+        if (path == simd::Path::wide && n >= 4)
         {
             // Usually the run is whole steps from the start of one.
             if ((left.phase | right.phase | (n & 3)) == 0 && pair.madeFor (fl, fr))

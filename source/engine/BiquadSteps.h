@@ -66,11 +66,11 @@ struct BiquadSteps
     template <typename L>
     void runWith (mx::Biquad& f, const float* in, float* out, int n) noexcept;
 
-    /** The two channels' filters over the same n samples. With wide set
+    /** The two channels' filters over the same n samples. On the wide path
         (the processor has AVX2) both run in one 256-bit vector, to the bit
-        as run() would give them. */
+        as run() would give them; on the scalar path, the plain recurrence. */
     static void runPair (PairTables& pair, BiquadSteps& left, mx::Biquad& fl, BiquadSteps& right, mx::Biquad& fr, const float* inL,
-                         const float* inR, float* outL, float* outR, int n, bool wide) noexcept;
+                         const float* inR, float* outL, float* outR, int n, simd::Path path) noexcept;
 
     /** How a run of n samples of two filters at the same point of their
         steps splits for a pass that does whole steps of both at once: the
@@ -150,7 +150,7 @@ struct StepTables
         Output j takes nothing from inputs after j (their table entries are
         exactly zero), so a step whose later inputs are not known yet gives
         its first outputs right. */
-    ORVA_LANE_INLINE void step (V x, V z, V& y, V& next) const noexcept
+    ORVA_INLINE void step (V x, V z, V& y, V& next) const noexcept
     {
         const auto x0 = x.template spread<0>(), x1 = x.template spread<1>(), x2 = x.template spread<2>(), x3 = x.template spread<3>();
         const auto z1 = z.template spread<0>(), z2 = z.template spread<1>();
@@ -182,13 +182,13 @@ inline std::array<const float*, 12> rowsOf (const PairTables& t) noexcept
 /** Two filters' states in one vector of eight, each in its own half
     (z1, z2, 0, 0), and back. */
 template <typename V>
-ORVA_LANE_INLINE V pairState (const mx::Biquad& fa, const mx::Biquad& fb) noexcept
+ORVA_INLINE V pairState (const mx::Biquad& fa, const mx::Biquad& fb) noexcept
 {
     return V::set (fa.z1, fa.z2, 0.0f, 0.0f, fb.z1, fb.z2, 0.0f, 0.0f);
 }
 
 template <typename V>
-ORVA_LANE_INLINE void keepPairState (V z, mx::Biquad& fa, mx::Biquad& fb) noexcept
+ORVA_INLINE void keepPairState (V z, mx::Biquad& fa, mx::Biquad& fb) noexcept
 {
     alignas (32) float s[8];
     std::memcpy (s, &z, sizeof s);

@@ -2,8 +2,12 @@
 
 #include "engine/DelayLine.h"
 
+#include <cmath>
+
 namespace mx
 {
+
+inline constexpr float twoPi = 6.2831855f;
 
 /** Schroeder allpass: a delay whose feedback and feedforward share one gain. */
 struct Allpass
@@ -39,6 +43,20 @@ struct Biquad
 {
     float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
     float z1 = 0.0f, z2 = 0.0f;
+
+    /** Second-order Butterworth low-pass at fc. */
+    static Biquad butterworthLowPass (float fc, float fs) noexcept
+    {
+        const auto w = twoPi * fc / fs;
+        const auto alpha = std::sin (w) / 1.414f;
+        const auto cw = std::cos (w);
+        Biquad bq;
+        bq.b0 = bq.b2 = 0.5f * (1.0f - cw) / (1.0f + alpha);
+        bq.b1 = (1.0f - cw) / (1.0f + alpha);
+        bq.a1 = -2.0f * cw / (1.0f + alpha);
+        bq.a2 = (1.0f - alpha) / (1.0f + alpha);
+        return bq;
+    }
 
     float process (float x) noexcept
     {

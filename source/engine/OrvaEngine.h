@@ -1,42 +1,21 @@
 #pragma once
 
-#include "engine/BiquadSteps.h"
-#include "engine/DelayLine.h"
-#include "engine/Filters.h"
-#include "engine/Params.h"
-#include "engine/RandomLfo.h"
-#include "engine/SoftClip.h"
-#include "engine/simd/Lanes.h"
+// The unit's signal path: the input low-pass, the five algorithms and the
+// output stage, each a part with its own memories, and the dispatch to the
+// running program's algorithm.
 
-#include <array>
-#include <cmath>
+#include "engine/Chorus.h"
+#include "engine/Delay.h"
+#include "engine/Echo.h"
+#include "engine/InputFilter.h"
+#include "engine/MultiTap.h"
+#include "engine/OutputStage.h"
+#include "engine/Params.h"
+#include "engine/ReverbNetwork.h"
+#include "engine/simd/Lanes.h"
 
 namespace orva
 {
-
-/** Damping and two-band decay coefficients of one reverb line, from
-    update(). */
-struct LineFilter
-{
-    float dampCoef = 0.0f;
-    float crossCoef = 0.0f;
-    float gainLow = 0.0f;
-    float gainHigh = 0.0f;
-};
-
-/** What the eight reverb lines carry from one block to the next besides
-    their memories, side by side, one lane per line: the damping and
-    crossover filter states and where each line's modulator stands (its
-    value, its step and the samples left in its segment). Laid out as the
-    reverb's loops hold it, so a block takes it and gives it back whole. */
-struct LineState
-{
-    alignas (32) float dampState[8] {};
-    alignas (32) float crossState[8] {};
-    alignas (32) float lfoValue[8] {};
-    alignas (32) float lfoStep[8] {};
-    alignas (32) int lfoCount[8] {};
-};
 
 /** All signal state of the unit. Owned by the processor, touched only by the
     audio thread except during preparation. */
@@ -52,194 +31,83 @@ public:
         with its coefficients, and every memory is cleared. */
     void switchProgram (const Params& p) noexcept;
 
+    /** The settings of a block; the running program stays. */
     void update (const Params& p) noexcept;
+
+    /** Every memory and filter state to silence. */
     void clear() noexcept;
+
+    /** Voices the running program: the reverb network's room, and the
+        multi-tap's diffusers. */
     void setupReverb() noexcept;
 
-    /** Runs the running program's algorithm in place over one block of the
+    /** The running program's algorithm in place over one block of the
         converted input, then the output stage (trim, low-pass, limiter). */
     void process (float* left, float* right, int n) noexcept;
 
-    void processReverb (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
+    /** The same in the plain per-sample forms (PlainForms.cpp): what
+        process() must give, for the tests that hold it to them. */
+    void processPlain (float* left, float* right, int n) noexcept;
 
-    /** What a reverb block takes from the freeze modes: the gain of the
-        input into the pre-delay lines, whether the input is shut out, and
-        the gate on the diffused signal into the lines. */
-    struct Hold
-    {
-        float input;
-        bool inputShut;
-        float gate;
-    };
-
-    /** The freeze modes at the start of a reverb block: FREEZE's clear, hold
-        and hold-and-add modes, AMBIENCE held at the top of its range, and
-        the release of a hold; sets frozen and freezeCleared and updates the
-        coefficients where the mode needs it. */
-    Hold holdForBlock() noexcept;
-    void processChorus (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
-    void processEcho (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
-    void processDelay (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
-    void processMultiTap (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
+    /** The running program's algorithm alone, without the output stage. */
+    void processWet (float* left, float* right, int n) noexcept;
 
     static bool hasWideVectors() noexcept { return simd::hasAvx2(); }
     static bool isReverbType (int t) noexcept { return (t >= 0 && t <= 4) || (t >= 10 && t <= 14); }
-    static bool isMultiTapType (int t) noexcept { return t == 7 || t == 8 || t == 9 || t == 16 || t == 17; }
 
-    static constexpr int numTaps = 48;
-
-    /** One multi-tap program's taps: fixed by its seed, only the positions
-        follow the panel. */
-    struct TapPattern
+    /** Calls fn with every group of delay memories that advance together
+        (a span of mx::DelayLine or of mx::Allpass). */
+    template <typename Fn>
+    void forEachMemory (Fn&& fn)
     {
-        std::array<float, numTaps> pos {};
-        std::array<float, numTaps> gainL {};
-        std::array<float, numTaps> gainR {};
-    };
+        reverb.forEachMemory (fn);
+        chorus.forEachMemory (fn);
+        echo.forEachMemory (fn);
+        delay.forEachMemory (fn);
+        multiTap.forEachMemory (fn);
+    }
 
-    static TapPattern makeTaps (int tapType) noexcept;
+    /** Calls fn with every filter state of the engine. */
+    template <typename Fn>
+    void forEachFilterState (Fn&& fn) const
+    {
+        input.forEachFilterState (fn);
+        reverb.forEachFilterState (fn);
+        chorus.forEachFilterState (fn);
+        echo.forEachFilterState (fn);
+        delay.forEachFilterState (fn);
+        multiTap.forEachFilterState (fn);
+        output.forEachFilterState (fn);
+    }
 
     // Settings
     float sampleRate = 48000.0f;
     Params params;
     int type = 0;
 
-    // Voicing
-    float erLevel = 0.0f;
-    float lineInput = 0.0f;
-    float modDepth = 0.0f;
-    std::array<int, 8> lineLen {};
-    std::array<int, 14> erDelay {};
-    std::array<float, 14> erGain {};
-    std::array<float, 14> erPan {};
-
-    // Flags
-    /** The reverb lines run eight to a 256-bit vector (same output to the
-        bit as the 128-bit path); set where the processor has AVX2. */
-    bool wideVectors = hasWideVectors();
+    /** The lane type the kernels run with: eight lanes where the processor
+        has AVX2, four otherwise; every path gives the same output to the
+        bit. */
+    simd::Path path = simd::fastestPath();
     bool ready = false;
-    bool frozen = false;
-    bool freezeCleared = false;
-    bool clipped = false;
+    bool clipped = false; // a sample of the output stage passed 0.98
 
-    // Delay memories
-    std::array<mx::DelayLine, 2> pre;
-    std::array<mx::DelayLine, 8> lines;
-    std::array<mx::DelayLine, 2> echo;
-    mx::DelayLine tapLine;
-    std::array<mx::DelayLine, 5> voices;
-
-    // Diffusers, four in series per channel
-    std::array<std::array<mx::Allpass, 4>, 2> diffusers;
-
-    // Filters
-    std::array<mx::Biquad, 2> inFilter;
-    std::array<mx::Biquad, 2> outFilter;
-    std::array<BiquadSteps, 2> inSteps; // the two low-passes four samples a step
-    std::array<BiquadSteps, 2> outSteps;
-    PairTables inPair, outPair; // and both channels' at once
-    std::array<mx::OnePole, 2> echoHigh;
-    std::array<mx::OnePole, 2> echoLow;
-    std::array<mx::OnePole, 2> tone;
-    std::array<float, 2> lowGain {};
-    std::array<LineFilter, 8> lineFilters;
-    LineState lineState;
-
-    // Modulators
-    std::array<mx::RandomLfo, 8> lineMod; // seeds, targets and periods; where they stand is in lineState
-    std::array<mx::RandomLfo, 5> voiceMod;
-
-    /** The wet output stage (trim, output low-pass, limiter), applied by an
-        algorithm to each run of samples it writes when process() runs it;
-        called directly, an algorithm writes its raw output. finish() reports
-        a sample past 0.98 as clipping. */
-    struct OutputStage
-    {
-        OrvaEngine& engine;
-        bool on;
-        float trim;
-        bool over = false;
-
-        explicit OutputStage (OrvaEngine& e) noexcept : engine (e), on (e.fuseOutput), trim (e.trimGain) {}
-
-        /** The stage over a run of n samples from l and r (used as scratch)
-            into outL and outR. */
-        void run (float* outL, float* outR, float* l, float* r, int n) noexcept;
-        void finish() const noexcept;
-    };
-
-    /** The input low-pass of both channels over a run of samples. */
-    void filterInput (const float* inL, const float* inR, float* a0, float* a1, int n) noexcept
-    {
-        BiquadSteps::runPair (inPair, inSteps[0], inFilter[0], inSteps[1], inFilter[1], inL, inR, a0, a1, n, wideVectors);
-    }
+    // The parts
+    InputFilter input;
+    ReverbNetwork reverb;
+    Chorus chorus;
+    Echo echo;
+    Delay delay;
+    MultiTap multiTap;
+    OutputStage output;
 
 private:
-    /** A step of prepare(): sizes and clears every memory for the rate,
-        designs the fixed filters and seeds the modulators. */
-    void prepareMemory (float rate);
-
     /** Makes p's program the running one (a step of prepare() and
         switchProgram()). */
     void setProgram (const Params& p) noexcept;
 
-    void updateTone() noexcept;
-    void gatherLineCoefficients() noexcept;
-    bool fuseOutput = false;
-
-    // Results of pure functions kept between blocks: recomputed only when
-    // their inputs change, so short blocks do not pay for pow/exp each time.
-    struct CoefKey
-    {
-        float fs = 0.0f, decay = -1.0f;
-        int type = -1, program = -1, low = 0, high = 0, lowB = 0, highB = 0;
-        bool frozen = false;
-        std::array<int, 8> lineLen {};
-        bool operator== (const CoefKey&) const = default;
-    };
-    CoefKey coefKey;
-
-public:
-    /** The reverb lines' coefficients side by side, one lane per line, with
-        the reflections' pans and how far ahead the lines may be read: what
-        the reverb's loops take from the settings. Gathered again in the
-        next reverb block whenever update(), setupReverb() or prepareMemory()
-        has changed what they come from. */
-    struct LineCoefficients
-    {
-        alignas (32) float dampCoef[8] {}, crossCoef[8] {}, gainLow[8] {}, gainHigh[8] {}, lineDelay[8] {};
-        std::array<int, 8> lineLen {};
-        std::array<float, 14> erLeft {}, erRight {};
-        alignas (32) float erSplat[14][3][8] {}; // gain, left and right of each tap over eight lanes
-        // The taps alternate between the two pre-delay lines. Per line: the
-        // longest tap delay and how far its taps spread; per tap: how far it
-        // reads ahead of its line's longest tap.
-        std::array<int, 2> erFar {}, erSpread {};
-        std::array<int, 14> erAhead {};
-        std::array<int, 2> diffShortest {}; // each channel's shortest diffuser delay
-        int ahead = 1;
-    };
-
-private:
-    LineCoefficients lineCoefs;
-    bool lineCoefsStale = true;
-    struct ToneKey
-    {
-        float fs = 0.0f;
-        int high = 1000;
-        bool operator== (const ToneKey&) const = default;
-    };
-    ToneKey toneKey;
-    int trimType = -1;
-    float trimGain = 1.0f;
-    int tapsType = -1;
-    TapPattern taps;
-    int tapDelaysType = -1;
-    float tapDelaysP = 0.0f, tapDelaysW = 0.0f;
-    std::array<int, numTaps> tapDelays {};
-    int tapLongest = 0;
-    int tapSpread = 0;                    // longest tap delay minus the shortest
-    std::array<int, numTaps> tapAhead {}; // how far each tap reads ahead of the longest
+    template <typename Out>
+    void run (Out& out, float* left, float* right, int n) noexcept;
 };
 
 } // namespace orva

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace mx
@@ -23,28 +24,33 @@ struct Lcg
     }
 };
 
-/** Straight-line segments between random targets, one segment per period. */
+/** n modulators, each a line of straight segments between random targets,
+    one segment per period. Laid out one lane per modulator, so that the
+    reverb lines' kernel holds a group of them in one vector. */
+template <size_t n>
 struct RandomLfo
 {
-    uint32_t seed = 0;
-    float value = 0.0f;
-    float target = 0.0f;
-    float step = 0.0f;
-    int countdown = 0;
-    int period = 16;
+    alignas (32) float value[n] {};
+    alignas (32) float step[n] {};
+    alignas (32) int countdown[n] {}; // samples left in the segment
+    uint32_t seed[n] {};
+    float target[n] {};
+    int period[n] {};
 
-    float process() noexcept
+    /** Modulator k's segment has ended: it draws its next target and sets
+        out toward it. */
+    void refresh (size_t k) noexcept
     {
-        if (--countdown < 1)
-        {
-            seed = Lcg::next (seed);
-            target = Lcg::toBipolar (seed);
-            countdown = period;
-            step = (target - value) / (float) period;
-        }
-        value += step;
-        return value;
+        seed[k] = Lcg::next (seed[k]);
+        target[k] = Lcg::toBipolar (seed[k]);
+        countdown[k] = period[k];
+        step[k] = (target[k] - value[k]) / (float) period[k];
     }
+
+    /** Every modulator one sample on; their values are in value. Written
+        in kernels/Modulators.h, with the step itself, which the AVX2
+        kernels must compile for their own lane type. */
+    void advance() noexcept;
 };
 
 } // namespace mx

@@ -6,18 +6,9 @@
 
 #include "engine/DelayLine.h"
 #include "engine/Filters.h"
+#include "engine/Sizes.h"
 
 #include <algorithm>
-
-// The runs are also compiled into the AVX2 kernels and the 256-bit lines,
-// which only happens where they are inlined.
-#if defined(__GNUC__)
- #define ORVA_RUN_INLINE [[gnu::always_inline]] inline
-#elif defined(_MSC_VER)
- #define ORVA_RUN_INLINE __forceinline
-#else
- #define ORVA_RUN_INLINE inline
-#endif
 
 namespace orva
 {
@@ -25,7 +16,7 @@ namespace orva
 /** Calls fn (offset, index, length) for the contiguous pieces of `length`
     consecutive buffer positions starting at index `start`. */
 template <typename Fn>
-ORVA_RUN_INLINE void pieces (int start, int length, int mask, Fn&& fn) noexcept
+ORVA_INLINE void pieces (int start, int length, int mask, Fn&& fn) noexcept
 {
     int done = 0;
     while (done < length)
@@ -40,13 +31,13 @@ ORVA_RUN_INLINE void pieces (int start, int length, int mask, Fn&& fn) noexcept
 /** Cubic read at a fixed delay for `count` successive samples of a line that
     was written `count` times since wp0: out[i] is what tapFrac (d) returns
     right after the write of sample i. */
-ORVA_RUN_INLINE void tapFracRun (const mx::DelayLine& line, int wp0, float d, float* out, int count) noexcept
+ORVA_INLINE void tapFracRun (const mx::DelayLine& line, int wp0, float d, float* out, int count) noexcept
 {
     const auto w = (int) d;
     const auto t = d - (float) w;
     const auto* b = line.buffer.data();
     const auto mask = line.mask;
-    const int back[4] = { std::max (w, 2) - 1, std::max (w, 1), w + 1, w + 2 };
+    const auto back = mx::cubicBack (w);
 
     // Usually no stream crosses the end of the buffer and the points are
     // read in place; otherwise they are gathered first.
@@ -58,7 +49,7 @@ ORVA_RUN_INLINE void tapFracRun (const mx::DelayLine& line, int wp0, float d, fl
         src[q] = b + start;
         whole = whole && start + count <= mask + 1;
     }
-    alignas (16) float p[4][256];
+    alignas (16) float p[4][chunkSize];
     if (! whole)
     {
         for (size_t q = 0; q < 4; ++q)
@@ -83,7 +74,7 @@ ORVA_RUN_INLINE void tapFracRun (const mx::DelayLine& line, int wp0, float d, fl
 
 /** An allpass over `count` samples in place. Runs of at most its delay
     read only what earlier runs wrote, so each run is a plain vector loop. */
-ORVA_RUN_INLINE void allpassRun (mx::Allpass& ap, float* x, int count) noexcept
+ORVA_INLINE void allpassRun (mx::Allpass& ap, float* x, int count) noexcept
 {
     const auto d = (int) ap.delay;
     const auto g = ap.gain;

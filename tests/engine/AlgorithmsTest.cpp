@@ -20,15 +20,15 @@ struct Rendered
     std::vector<float> l, r;
 };
 
-/** Runs one algorithm of a prepared engine in blocks of 512. */
-template <typename Fn>
-Rendered render (orva::OrvaEngine& e, std::vector<float> l, std::vector<float> r, Fn algorithm)
+/** Runs the algorithm of a prepared engine, without the output stage, in
+    blocks of 512. */
+Rendered render (orva::OrvaEngine& e, std::vector<float> l, std::vector<float> r)
 {
     for (size_t i = 0; i < l.size(); i += 512)
     {
         const auto n = (int) std::min<size_t> (512, l.size() - i);
         e.update (e.params);
-        (e.*algorithm) (l.data() + i, r.data() + i, l.data() + i, r.data() + i, n);
+        e.processWet (l.data() + i, r.data() + i, n);
     }
     return { l, r };
 }
@@ -84,7 +84,7 @@ TEST (Chorus, VoicesSitAtMultiplesOfTheBaseDelay)
 
         const double base = predelay > 0.5f ? predelay * 0.001 * fs : 0.0005 * fs;
         const int n = (int) (5 * base) + 200;
-        const auto out = render (e, enginetest::impulse (n, 0, 0.8f), enginetest::impulse (n, 0, 0.4f), &orva::OrvaEngine::processChorus);
+        const auto out = render (e, enginetest::impulse (n, 0, 0.8f), enginetest::impulse (n, 0, 0.4f));
 
         // Voice k repeats the mono sum (k + 1) base delays plus one sample later.
         const double pans[] = { 0, 0.25, 0.5, 0.75, 1.0 };
@@ -113,7 +113,7 @@ TEST (Chorus, ModulationStaysWithinTwiceTheDepth)
     prepare (e, fs, p);
     enginetest::bypassInputFilter (e);
 
-    const auto out = render (e, enginetest::impulse (6000), enginetest::impulse (6000), &orva::OrvaEngine::processChorus);
+    const auto out = render (e, enginetest::impulse (6000), enginetest::impulse (6000));
     const double depth = 0.006 * fs;
     for (size_t i = 0; i < out.l.size(); ++i)
     {
@@ -148,7 +148,7 @@ TEST (Echo, EachSideRepeatsAfterItsOwnDelay)
         prepare (e, 48000.0f, p);
         enginetest::bypassInputFilter (e);
         const int n = std::max (c.samplesA, c.samplesB) + 10;
-        const auto out = render (e, enginetest::impulse (n, 0, 0.5f), enginetest::impulse (n, 0, -0.25f), &orva::OrvaEngine::processEcho);
+        const auto out = render (e, enginetest::impulse (n, 0, 0.5f), enginetest::impulse (n, 0, -0.25f));
         // 1200 ms is 57600.004 samples in single precision: the cubic read
         // leaks a fraction of a percent into the neighbours.
         for (int i = 0; i < n; ++i)
@@ -172,7 +172,7 @@ TEST (Echo, FeedbackReachesPointNineEightAndSaturates)
     prepare (e, 48000.0f, p);
     enginetest::bypassInputFilter (e);
 
-    const auto out = render (e, enginetest::impulse (15000, 0, 0.5f), enginetest::impulse (15000, 0, 0.5f), &orva::OrvaEngine::processEcho);
+    const auto out = render (e, enginetest::impulse (15000, 0, 0.5f), enginetest::impulse (15000, 0, 0.5f));
     // The high cut has unity gain at DC: each repeat's samples sum to the
     // feedback times the previous one.
     auto sum = [] (const std::vector<float>& v, size_t from, size_t to) {
@@ -185,11 +185,11 @@ TEST (Echo, FeedbackReachesPointNineEightAndSaturates)
     EXPECT_NEAR (sum (out.r, 4800, 4900), 0.49 * 0.5, 1e-4);
 
     // A loud input saturates at the limiter instead of growing.
-    const auto loud = render (e, enginetest::noise (240000, 11u, 0.95f), enginetest::noise (240000, 12u, 0.95f), &orva::OrvaEngine::processEcho);
+    const auto loud = render (e, enginetest::noise (240000, 11u, 0.95f), enginetest::noise (240000, 12u, 0.95f));
     for (auto v : loud.l)
         ASSERT_LE (std::abs (v), 1.0f);
-    for (const auto& line : e.echo)
-        for (auto s : line.buffer)
+    for (size_t side = 0; side < 2; ++side)
+        for (auto s : e.echo.line (side).buffer)
             ASSERT_LE (std::abs (s), 1.0f);
     EXPECT_GT (enginetest::rms (loud.l, 200000, 240000), 0.5);
 }
@@ -206,7 +206,7 @@ TEST (Delay, LeftDirectRightDelayedAtHalfLevel)
         prepare (e, 48000.0f, p);
         enginetest::bypassInputFilter (e);
         const int n = 2 * samples + 10;
-        const auto out = render (e, enginetest::impulse (n), std::vector<float> ((size_t) n, 0.0f), &orva::OrvaEngine::processDelay);
+        const auto out = render (e, enginetest::impulse (n), std::vector<float> ((size_t) n, 0.0f));
         for (int i = 0; i < n; ++i)
         {
             ASSERT_EQ (out.l[(size_t) i], i == 0 ? 0.5f : 0.0f) << i;
@@ -261,8 +261,8 @@ Rendered multiTapReference (const MultiTapCase& c, const orva::OrvaEngine& e, in
     }
 
     auto diffuse = [&] (std::vector<double> x, int side) {
-        x = allpass (x, (int) e.diffusers[(size_t) side][0].delay, 0.7);
-        return allpass (x, (int) e.diffusers[(size_t) side][2].delay, 0.595);
+        x = allpass (x, (int) e.multiTap.diffuser ((size_t) side, 0).delay, 0.7);
+        return allpass (x, (int) e.multiTap.diffuser ((size_t) side, 1).delay, 0.595);
     };
     l = diffuse (l, 0);
     if (c.type == 7 || c.type == 16)
@@ -297,7 +297,7 @@ TEST (MultiTap, ImpulseResponseFollowsTheTapTable)
 
         const int n = (int) ((c.predelay * 0.001f + 1.25f) * c.fs);
         const auto want = multiTapReference (c, e, n);
-        const auto got = render (e, enginetest::impulse (n), std::vector<float> ((size_t) n, 0.0f), &orva::OrvaEngine::processMultiTap);
+        const auto got = render (e, enginetest::impulse (n), std::vector<float> ((size_t) n, 0.0f));
         expectClose (got.l, std::vector<double> (want.l.begin(), want.l.end()), 2e-6, "left");
         expectClose (got.r, std::vector<double> (want.r.begin(), want.r.end()), 2e-6, "right");
     }
@@ -308,7 +308,7 @@ TEST (MultiTap, EnvelopesAndPansPerType)
     for (int type : { 7, 8, 9, 16, 17 })
     {
         SCOPED_TRACE (type);
-        const auto taps = orva::OrvaEngine::makeTaps (type);
+        const auto taps = orva::makeTaps (type);
         for (size_t j = 0; j < 48; ++j)
         {
             const double t = taps.pos[j];

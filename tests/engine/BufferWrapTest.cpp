@@ -25,23 +25,15 @@ std::vector<float> render (int program, bool wide, bool nearEnd)
 
     if (nearEnd)
     {
-        // A different distance for each memory, so that they wrap in
-        // different blocks; the eight reverb lines advance together.
+        // A different distance for each group of memories that advance
+        // together (the eight reverb lines are one), so that they wrap in
+        // different blocks.
         int back = 40;
-        auto next = [&back] { return back += 23; };
-        for (auto& line : e.pre)
-            startNearEnd (line, next());
-        const auto linesBack = next();
-        for (auto& line : e.lines)
-            startNearEnd (line, linesBack);
-        for (auto& line : e.echo)
-            startNearEnd (line, next());
-        startNearEnd (e.tapLine, next());
-        for (auto& line : e.voices)
-            startNearEnd (line, next());
-        for (auto& chain : e.diffusers)
-            for (auto& ap : chain)
-                startNearEnd (ap, next());
+        e.forEachMemory ([&back] (auto group) {
+            back += 23;
+            for (auto& memory : group)
+                startNearEnd (memory, back);
+        });
     }
 
     // A second: long enough for the echo to repeat.

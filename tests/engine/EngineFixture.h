@@ -50,8 +50,7 @@ inline void prepare (orva::OrvaEngine& e, float fs, const orva::Params& p)
     can be read off an impulse response exactly. */
 inline void bypassInputFilter (orva::OrvaEngine& e)
 {
-    for (auto& f : e.inFilter)
-        f = mx::Biquad {};
+    e.input.design (mx::Biquad {});
 }
 
 inline std::vector<float> impulse (int n, int at = 0, float height = 1.0f)
@@ -112,7 +111,7 @@ inline void prepareSounding (orva::OrvaEngine& e, int program, float fs, bool wi
         p.predelay = predelayMs;
     prepare (e, fs, p);
     e.ready = true;
-    e.wideVectors = wide;
+    e.path = wide ? orva::simd::Path::wide : orva::simd::Path::baseline;
 }
 
 /** n samples of stereo noise (seeds seed and seed + 1) through e in uneven

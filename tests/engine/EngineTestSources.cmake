@@ -5,7 +5,7 @@ set(ORVA9_ENGINE_TEST_SOURCES
     "${CMAKE_CURRENT_LIST_DIR}/PreparationTest.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/UpdateTest.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/ReverbTest.cpp"
-    "${CMAKE_CURRENT_LIST_DIR}/ReverbReferenceTest.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/PlainFormTest.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/AlgorithmsTest.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/WideVectorsTest.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/LinesKernelTest.cpp"

@@ -19,14 +19,6 @@
 #include <string>
 #include <vector>
 
-namespace orva::kernels
-{
-// The engine's own compiled kernels for the baseline and the wide lane
-// types; the scalar lane is compiled here.
-extern template void lines<simd::Baseline> (LineNetwork&, bool, int, int, const float*, const float*, float, float*, float*, int) noexcept;
-extern template void lines<simd::Wide> (LineNetwork&, bool, int, int, const float*, const float*, float, float*, float*, int) noexcept;
-} // namespace orva::kernels
-
 namespace
 {
 constexpr int kSize = 1024;
@@ -66,10 +58,10 @@ size_t samplesOf (const Case& c)
     start equal and can be compared to the bit. */
 struct Network
 {
-    orva::OrvaEngine::LineCoefficients coefs;
+    orva::LineCoefficients coefs;
     orva::LineState state;
     std::vector<std::vector<float>> data = std::vector<std::vector<float>> (8, std::vector<float> (kSize));
-    mx::RandomLfo mods[8];
+    orva::LineModulators mods;
     std::vector<float> el, er;
     int wp = 0;
 
@@ -89,11 +81,11 @@ struct Network
             coefs.lineDelay[k] = (float) coefs.lineLen[uk] - c.depth;
             state.dampState[k] = 0.1f * noise.draw();
             state.crossState[k] = 0.1f * noise.draw();
-            state.lfoValue[k] = noise.draw();
-            state.lfoStep[k] = 0.01f * noise.draw();
-            state.lfoCount[k] = 1 + k;
-            mods[k].seed = 777u + (uint32_t) k;
-            mods[k].period = c.period + k;
+            mods.value[k] = noise.draw();
+            mods.step[k] = 0.01f * noise.draw();
+            mods.countdown[k] = 1 + k;
+            mods.seed[k] = 777u + (uint32_t) k;
+            mods.period[k] = c.period + k;
         }
         const auto n = samplesOf (c);
         el.assign (n, 0.0f);
@@ -109,12 +101,12 @@ struct Network
     template <typename L>
     void run (const Case& c, const std::vector<float>& u0, const std::vector<float>& u1)
     {
-        orva::kernels::LineNetwork ln;
+        orva::LineNetwork ln;
         static_cast<orva::LineState&> (ln) = state;
         ln.c = &coefs;
         for (size_t k = 0; k < 8; ++k)
             ln.data[k] = data[k].data();
-        ln.mods = mods;
+        ln.mods = &mods;
         ln.depth = c.depth;
         for (int r = 0; r < c.runs; ++r)
         {
@@ -146,12 +138,8 @@ void expectSame (const Network& want, const Network& got)
     EXPECT_EQ (firstDifference (want.er, got.er), -1) << "right output";
     for (size_t k = 0; k < 8; ++k)
         EXPECT_EQ (firstDifference (want.data[k], got.data[k]), -1) << "line " << k;
-    EXPECT_TRUE (sameBits (&want.state, &got.state, sizeof want.state)) << "filter or modulator state";
-    for (size_t k = 0; k < 8; ++k)
-    {
-        EXPECT_EQ (want.mods[k].seed, got.mods[k].seed) << "modulator " << k;
-        EXPECT_EQ (std::bit_cast<uint32_t> (want.mods[k].target), std::bit_cast<uint32_t> (got.mods[k].target)) << "modulator " << k;
-    }
+    EXPECT_TRUE (sameBits (&want.state, &got.state, sizeof want.state)) << "filter state";
+    EXPECT_TRUE (sameBits (&want.mods, &got.mods, sizeof want.mods)) << "modulators";
     EXPECT_EQ (want.wp, got.wp);
 }
 

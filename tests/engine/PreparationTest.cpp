@@ -40,52 +40,55 @@ TEST (Preparation, MemorySizesAt48k)
 {
     orva::OrvaEngine e;
     prepare (e, 48000.0f, paramsFor (0));
-    for (const auto& d : e.pre)
-        EXPECT_EQ (d.buffer.size(), 131072u);
-    for (const auto& side : e.diffusers)
-        for (const auto& ap : side)
-            EXPECT_EQ (ap.buffer.size(), 1024u);
-    for (const auto& d : e.echo)
-        EXPECT_EQ (d.buffer.size(), 65536u);
-    EXPECT_EQ (e.tapLine.buffer.size(), 131072u);
-    for (const auto& d : e.lines)
-        EXPECT_EQ (d.buffer.size(), 16384u);
-    for (const auto& d : e.voices)
-        EXPECT_EQ (d.buffer.size(), 16384u);
+    for (size_t c = 0; c < 2; ++c)
+    {
+        EXPECT_EQ (e.reverb.preDelayLine (c).buffer.size(), 131072u);
+        for (size_t j = 0; j < 4; ++j)
+            EXPECT_EQ (e.reverb.diffuser (c, j).buffer.size(), 1024u);
+        for (size_t j = 0; j < 2; ++j)
+            EXPECT_EQ (e.multiTap.diffuser (c, j).buffer.size(), 1024u);
+        EXPECT_EQ (e.echo.line (c).buffer.size(), 65536u);
+    }
+    EXPECT_EQ (e.delay.line().buffer.size(), 65536u);
+    EXPECT_EQ (e.multiTap.line().buffer.size(), 131072u);
+    for (size_t k = 0; k < 8; ++k)
+        EXPECT_EQ (e.reverb.line (k).buffer.size(), 16384u);
+    for (size_t k = 0; k < 5; ++k)
+        EXPECT_EQ (e.chorus.voice (k).buffer.size(), 16384u);
 
     prepare (e, 192000.0f, paramsFor (0));
-    EXPECT_EQ (e.pre[0].buffer.size(), 524288u);
+    EXPECT_EQ (e.reverb.preDelayLine (0).buffer.size(), 524288u);
 }
 
 TEST (Preparation, StatedFiguresAt48k)
 {
     orva::OrvaEngine e;
     prepare (e, 48000.0f, paramsFor (0));
-    EXPECT_EQ (e.lineLen, (std::array<int, 8> { 1547, 1775, 1978, 2207, 2434, 2687, 2964, 3292 }));
+    EXPECT_EQ (e.reverb.lineLengths(), (std::array<int, 8> { 1547, 1775, 1978, 2207, 2434, 2687, 2964, 3292 }));
     const float left[] = { 225, 172, 609, 446 }, right[] = { 244, 158, 667, 412 };
     for (size_t j = 0; j < 4; ++j)
     {
-        EXPECT_EQ (e.diffusers[0][j].delay, left[j]);
-        EXPECT_EQ (e.diffusers[1][j].delay, right[j]);
+        EXPECT_EQ (e.reverb.diffuser (0, j).delay, left[j]);
+        EXPECT_EQ (e.reverb.diffuser (1, j).delay, right[j]);
     }
-    EXPECT_FLOAT_EQ (e.diffusers[0][0].gain, 0.72f);
-    EXPECT_FLOAT_EQ (e.diffusers[0][2].gain, 0.612f);
-    EXPECT_EQ (e.erDelay[0], 104);
-    EXPECT_NEAR (e.erGain[0], 0.1610f, 5e-5f);
-    EXPECT_NEAR (e.erPan[0], 0.5541f, 5e-5f);
-    EXPECT_EQ (e.erDelay[1], 171);
-    EXPECT_LT (e.erGain[1], 0.0f);
-    EXPECT_NEAR (e.modDepth, 0.00045f * 48000.0f, 1e-4f);
+    EXPECT_FLOAT_EQ (e.reverb.diffuser (0, 0).gain, 0.72f);
+    EXPECT_FLOAT_EQ (e.reverb.diffuser (0, 2).gain, 0.612f);
+    EXPECT_EQ (e.reverb.reflections().delay[0], 104);
+    EXPECT_NEAR (e.reverb.reflections().gain[0], 0.1610f, 5e-5f);
+    EXPECT_NEAR (e.reverb.reflections().pan[0], 0.5541f, 5e-5f);
+    EXPECT_EQ (e.reverb.reflections().delay[1], 171);
+    EXPECT_LT (e.reverb.reflections().gain[1], 0.0f);
+    EXPECT_NEAR (e.reverb.modulationDepth(), 0.00045f * 48000.0f, 1e-4f);
 
     for (int program : { 1, 11 })
     {
         prepare (e, 48000.0f, paramsFor (program));
-        EXPECT_EQ (e.lineLen, (std::array<int, 8> { 911, 971, 1025, 1086, 1145, 1213, 1285, 1371 })) << program;
+        EXPECT_EQ (e.reverb.lineLengths(), (std::array<int, 8> { 911, 971, 1025, 1086, 1145, 1213, 1285, 1371 })) << program;
     }
 
     prepare (e, 48000.0f, paramsFor (10));
-    EXPECT_EQ (e.erLevel, 0.0f);
-    for (auto g : e.erGain)
+    EXPECT_EQ (e.reverb.reflectionLevel(), 0.0f);
+    for (auto g : e.reverb.reflections().gain)
         EXPECT_EQ (g, 0.0f);
 }
 
@@ -104,7 +107,7 @@ TEST (Preparation, VoicingFollowsTheTableAtEveryRate)
             for (size_t k = 0; k < 8; ++k)
             {
                 const double len = (1.0 + (ratios[k] - 1.0) * spread) * v.sizeMs * 0.001 * fs;
-                EXPECT_NEAR (e.lineLen[k], std::max (40.0, std::floor (len) + primes[k]), 1.0) << k;
+                EXPECT_NEAR (e.reverb.lineLengths()[k], std::max (40.0, std::floor (len) + primes[k]), 1.0) << k;
             }
 
             enginetest::RefRandom rnd { (uint64_t) v.type + 4660 };
@@ -113,9 +116,9 @@ TEST (Preparation, VoicingFollowsTheTableAtEveryRate)
                 const double t = (0.4 * rnd.next() + j + 0.5) / 14.0;
                 const double sign = rnd.next() <= 0.0 ? -1.0 : 1.0;
                 const double pan = 0.45 * rnd.next() + 0.5;
-                EXPECT_NEAR (e.erDelay[j], std::max (1.0, std::floor ((t * v.erSpreadMs + 2.0) * 0.001 * fs)), 1.0) << j;
-                EXPECT_NEAR (e.erGain[j], sign * (0.9 - 0.6 * t) * v.erLevel, 1e-5) << j;
-                EXPECT_NEAR (e.erPan[j], pan, 1e-6) << j;
+                EXPECT_NEAR (e.reverb.reflections().delay[j], std::max (1.0, std::floor ((t * v.erSpreadMs + 2.0) * 0.001 * fs)), 1.0) << j;
+                EXPECT_NEAR (e.reverb.reflections().gain[j], sign * (0.9 - 0.6 * t) * v.erLevel, 1e-5) << j;
+                EXPECT_NEAR (e.reverb.reflections().pan[j], pan, 1e-6) << j;
             }
         }
 }
@@ -132,8 +135,8 @@ TEST (Preparation, LineLengthsNeverFallBelowFortySamples)
     {
         orva::OrvaEngine e;
         prepare (e, c.fs, paramsFor (c.program));
-        EXPECT_EQ (e.lineLen[0], 40) << c.program << " at " << c.fs;
-        for (auto len : e.lineLen)
+        EXPECT_EQ (e.reverb.lineLengths()[0], 40) << c.program << " at " << c.fs;
+        for (auto len : e.reverb.lineLengths())
             EXPECT_GE (len, 40);
     }
 }
@@ -152,22 +155,22 @@ TEST (Preparation, PreparingTwiceEqualsPreparingOnce)
     twice.process (l2.data(), r2.data(), (int) in.size());
     EXPECT_EQ (l1, l2);
     EXPECT_EQ (r1, r2);
-    EXPECT_EQ (once.lineLen, twice.lineLen);
-    EXPECT_EQ (once.lineMod[3].period, twice.lineMod[3].period);
+    EXPECT_EQ (once.reverb.lineLengths(), twice.reverb.lineLengths());
+    EXPECT_EQ (once.reverb.modulators().period[3], twice.reverb.modulators().period[3]);
 }
 
 TEST (Preparation, ModulatorRatesAndSeeds)
 {
     orva::OrvaEngine e;
     prepare (e, 48000.0f, paramsFor (5));
-    for (int k = 0; k < 5; ++k)
+    for (size_t k = 0; k < 5; ++k)
     {
-        EXPECT_EQ (e.voiceMod[(size_t) k].seed, 81u + 977u * (uint32_t) k);
-        EXPECT_NEAR (e.voiceMod[(size_t) k].period, 48000.0 / (0.6 + 0.17 * k), 1.0);
+        EXPECT_EQ (e.chorus.modulators().seed[k], 81u + 977u * (uint32_t) k);
+        EXPECT_NEAR (e.chorus.modulators().period[k], 48000.0 / (0.6 + 0.17 * k), 1.0);
     }
-    for (int k = 0; k < 8; ++k)
+    for (size_t k = 0; k < 8; ++k)
     {
-        EXPECT_EQ (e.lineMod[(size_t) k].seed, 61453u + 131u * (uint32_t) k);
-        EXPECT_NEAR (e.lineMod[(size_t) k].period, 48000.0 / (0.11 + 0.037 * k), 1.0);
+        EXPECT_EQ (e.reverb.modulators().seed[k], 61453u + 131u * (uint32_t) k);
+        EXPECT_NEAR (e.reverb.modulators().period[k], 48000.0 / (0.11 + 0.037 * k), 1.0);
     }
 }

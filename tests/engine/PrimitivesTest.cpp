@@ -9,6 +9,7 @@
 #include "engine/Filters.h"
 #include "engine/RandomLfo.h"
 #include "engine/SoftClip.h"
+#include "engine/kernels/Modulators.h"
 
 #include <cmath>
 
@@ -189,24 +190,37 @@ TEST (OnePole, StepResponseApproachesInput)
 
 TEST (RandomLfo, SegmentsReachEachTargetAfterOnePeriod)
 {
-    mx::RandomLfo lfo;
-    lfo.seed = 81;
-    lfo.countdown = 0;
-    lfo.period = 10;
-
-    enginetest::RefRandom ref { 81 };
-    double value = 0.0;
-    for (int segment = 0; segment < 5; ++segment)
+    // Two modulators side by side, each on its own seed and period.
+    const struct
     {
-        const auto target = ref.next();
-        for (int i = 1; i <= 10; ++i)
+        uint32_t seed;
+        int period;
+    } mods[] = { { 81u, 10 }, { 1058u, 7 } };
+    mx::RandomLfo<2> lfo;
+    for (size_t k = 0; k < 2; ++k)
+    {
+        lfo.seed[k] = mods[k].seed;
+        lfo.countdown[k] = 0;
+        lfo.period[k] = mods[k].period;
+    }
+
+    enginetest::RefRandom ref[] = { { mods[0].seed }, { mods[1].seed } };
+    double from[2] = {}, to[2] = {};
+    for (int i = 0; i < 70; ++i)
+    {
+        lfo.advance();
+        for (size_t k = 0; k < 2; ++k)
         {
-            const auto v = lfo.process();
-            if (i == 1)
-                EXPECT_FLOAT_EQ (lfo.target, (float) target) << "new target drawn on the first step of a segment";
-            EXPECT_NEAR (v, value + (target - value) * i / 10.0, 1e-5);
+            const auto p = mods[k].period;
+            const auto inSegment = i % p + 1;
+            if (inSegment == 1)
+            {
+                from[k] = to[k];
+                to[k] = ref[k].next();
+                EXPECT_FLOAT_EQ (lfo.target[k], (float) to[k]) << "new target drawn on the first step of a segment";
+            }
+            EXPECT_NEAR (lfo.value[k], from[k] + (to[k] - from[k]) * inSegment / p, 1e-5) << k << " at " << i;
         }
-        value = target;
     }
 }
 

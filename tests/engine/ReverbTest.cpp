@@ -34,7 +34,7 @@ struct Net
         {
             const auto n = (int) std::min<size_t> (256, l.size() - i);
             e.update (p);
-            e.processReverb (l.data() + i, r.data() + i, l.data() + i, r.data() + i, n);
+            e.processWet (l.data() + i, r.data() + i, n);
         }
     }
 
@@ -66,7 +66,7 @@ TEST (Reverb, FirstReflectionArrivesAfterItsTapAndThePreDelay)
         net.set (p);
 
         const int pi = (int) std::max (1.0f, c.predelayMs * 0.001f * fs); // never less than one sample
-        const int first = net.e.erDelay[0] + pi - 1;
+        const int first = net.e.reverb.reflections().delay[0] + pi - 1;
         auto l = enginetest::impulse (first + 64);
         std::vector<float> r (l.size(), 0.0f);
         net.run (l, r);
@@ -78,9 +78,9 @@ TEST (Reverb, FirstReflectionArrivesAfterItsTapAndThePreDelay)
         }
         // The input low-pass passes b0 of the impulse at once; the first tap is
         // on the left pre-delay line and is panned onto both sides.
-        const double v = (double) net.e.inFilter[0].b0 * net.e.erGain[0];
-        EXPECT_NEAR (l[(size_t) first], v * (1.0 - net.e.erPan[0]), 1e-6);
-        EXPECT_NEAR (r[(size_t) first], v * net.e.erPan[0], 1e-6);
+        const double v = (double) net.e.input.filter (0).b0 * net.e.reverb.reflections().gain[0];
+        EXPECT_NEAR (l[(size_t) first], v * (1.0 - net.e.reverb.reflections().pan[0]), 1e-6);
+        EXPECT_NEAR (r[(size_t) first], v * net.e.reverb.reflections().pan[0], 1e-6);
         EXPECT_NE (r[(size_t) first], 0.0f);
     }
 }
@@ -100,10 +100,10 @@ TEST (Reverb, EveryRoomDecaysTowardSilence)
         const auto late = enginetest::rms (tail, tail.size() - 4800, tail.size());
         EXPECT_GT (early, 1e-3);
         EXPECT_LT (late, early * 1e-4);
-        for (const auto& f : net.e.lineFilters)
+        for (size_t k = 0; k < 8; ++k)
         {
-            EXPECT_LE (f.gainLow, 0.99985f);
-            EXPECT_LE (f.gainHigh, 0.99985f);
+            EXPECT_LE (net.e.reverb.lineFilter (k).gainLow, 0.99985f);
+            EXPECT_LE (net.e.reverb.lineFilter (k).gainHigh, 0.99985f);
         }
     }
 }
@@ -115,13 +115,13 @@ TEST (Reverb, FreezeModeZeroWipesTheLinesAndRingsOutFast)
     p.decay = 0.5f; // hold and accumulate
     net.set (p);
     net.feed (0.5, true);
-    ASSERT_TRUE (net.e.frozen);
+    ASSERT_TRUE (net.e.reverb.frozen());
 
     p.decay = 0.0f;
     net.set (p);
     const auto out = net.feed (0.3, false);
-    EXPECT_FALSE (net.e.frozen);
-    EXPECT_TRUE (net.e.freezeCleared);
+    EXPECT_FALSE (net.e.reverb.frozen());
+    EXPECT_TRUE (net.e.reverb.freezeCleared());
     // T = 0.1 s: 60 dB in 0.1 s, so after 0.15 s only dust remains.
     EXPECT_LT (enginetest::rms (out, 7200, 14400), 1e-4);
 }
@@ -166,8 +166,8 @@ TEST (Reverb, FreezeModesAboveZeroPointTwoAccumulateBounded)
         EXPECT_GT (enginetest::rms (none, none.size() - 9600, none.size()), 0.5 * enginetest::rms (none, 0, 9600));
         for (auto v : more)
             ASSERT_TRUE (std::isfinite (v) && std::abs (v) < 4.0f);
-        for (const auto& line : a.e.lines)
-            for (auto s : line.buffer)
+        for (size_t k = 0; k < 8; ++k)
+            for (auto s : a.e.reverb.line (k).buffer)
                 ASSERT_LT (std::abs (s), 1.0f);
     }
 }
@@ -181,9 +181,9 @@ TEST (Reverb, AmbienceAtFullDecayFreezesUntilAFilterMoves)
     p.high = 0;
     net.set (p);
     net.feed (0.3, true);
-    EXPECT_TRUE (net.e.frozen);
-    for (const auto& f : net.e.lineFilters)
-        EXPECT_EQ (f.gainHigh, 1.0f);
+    EXPECT_TRUE (net.e.reverb.frozen());
+    for (size_t k = 0; k < 8; ++k)
+        EXPECT_EQ (net.e.reverb.lineFilter (k).gainHigh, 1.0f);
     // Only the interpolating line reads shave a little off the top end.
     const auto held = net.feed (3.0, false);
     EXPECT_GT (enginetest::rms (held, held.size() - 9600, held.size()), 0.8 * enginetest::rms (held, 48000, 57600));
@@ -191,9 +191,9 @@ TEST (Reverb, AmbienceAtFullDecayFreezesUntilAFilterMoves)
     p.high = -1;
     net.set (p);
     net.feed (0.01, false);
-    EXPECT_FALSE (net.e.frozen);
+    EXPECT_FALSE (net.e.reverb.frozen());
     for (size_t k = 0; k < 8; ++k)
-        EXPECT_NEAR (net.e.lineFilters[k].gainHigh, std::pow (10.0, -3.0 * net.e.lineLen[k] / (fs * 600.0)), 1e-6);
+        EXPECT_NEAR (net.e.reverb.lineFilter (k).gainHigh, std::pow (10.0, -3.0 * net.e.reverb.lineLengths()[k] / (fs * 600.0)), 1e-6);
 }
 
 TEST (Reverb, FreezeProgramHasNoEarlyReflections)
@@ -203,6 +203,6 @@ TEST (Reverb, FreezeProgramHasNoEarlyReflections)
     std::vector<float> r (l.size(), 0.0f);
     net.run (l, r);
     // Without reflections the first sound is the first line output, far later.
-    for (int i = 0; i < net.e.lineLen[0] - 2 * (int) net.e.modDepth - 2; ++i)
+    for (int i = 0; i < net.e.reverb.lineLengths()[0] - 2 * (int) net.e.reverb.modulationDepth() - 2; ++i)
         ASSERT_EQ (l[(size_t) i], 0.0f) << i;
 }

@@ -6,6 +6,7 @@
 #include "engine/EngineFixture.h"
 
 #include <cmath>
+#include <vector>
 
 using enginetest::paramsFor;
 using enginetest::prepare;
@@ -60,9 +61,9 @@ TEST (Update, DecayTimeScalesPerType)
         prepare (e, 48000.0f, p);
         for (size_t k = 0; k < 8; ++k)
         {
-            const auto expected = lineGain (e.lineLen[k], 48000.0, c.seconds);
-            EXPECT_NEAR (e.lineFilters[k].gainHigh, expected, 2e-6 * (1.0 - expected) + 1e-7) << k;
-            EXPECT_NEAR (e.lineFilters[k].gainLow, expected, 2e-6 * (1.0 - expected) + 1e-7) << k;
+            const auto expected = lineGain (e.reverb.lineLengths()[k], 48000.0, c.seconds);
+            EXPECT_NEAR (e.reverb.lineFilter (k).gainHigh, expected, 2e-6 * (1.0 - expected) + 1e-7) << k;
+            EXPECT_NEAR (e.reverb.lineFilter (k).gainLow, expected, 2e-6 * (1.0 - expected) + 1e-7) << k;
         }
     }
 }
@@ -76,16 +77,16 @@ TEST (Update, LowFilterStretchesTheLowBandAndStopsAtTheCap)
     p.high = 0;
     prepare (e, 48000.0f, p);
     for (size_t k = 0; k < 8; ++k)
-        EXPECT_NEAR (e.lineFilters[k].gainLow, lineGain (e.lineLen[k], 48000.0, 2400.0), 1e-7);
-    EXPECT_FLOAT_EQ (e.lineFilters[0].gainLow, (float) kCap); // the shortest line would exceed it
+        EXPECT_NEAR (e.reverb.lineFilter (k).gainLow, lineGain (e.reverb.lineLengths()[k], 48000.0, 2400.0), 1e-7);
+    EXPECT_FLOAT_EQ (e.reverb.lineFilter (0).gainLow, (float) kCap); // the shortest line would exceed it
 
     p.decay = 4.0f;
     p.low = -9;
     e.update (p);
     for (size_t k = 0; k < 8; ++k)
     {
-        EXPECT_NEAR (e.lineFilters[k].gainLow, lineGain (e.lineLen[k], 48000.0, 0.92 * 4.0 / 4.0), 1e-6);
-        EXPECT_NEAR (e.lineFilters[k].gainHigh, lineGain (e.lineLen[k], 48000.0, 0.92 * 4.0), 1e-6);
+        EXPECT_NEAR (e.reverb.lineFilter (k).gainLow, lineGain (e.reverb.lineLengths()[k], 48000.0, 0.92 * 4.0 / 4.0), 1e-6);
+        EXPECT_NEAR (e.reverb.lineFilter (k).gainHigh, lineGain (e.reverb.lineLengths()[k], 48000.0, 0.92 * 4.0), 1e-6);
     }
 
     // ROOM A1 has no low filter: the setting is ignored.
@@ -93,7 +94,7 @@ TEST (Update, LowFilterStretchesTheLowBandAndStopsAtTheCap)
     auto q = paramsFor (1);
     q.low = 9;
     e.update (q);
-    EXPECT_FLOAT_EQ (e.lineFilters[2].gainLow, e.lineFilters[2].gainHigh);
+    EXPECT_FLOAT_EQ (e.reverb.lineFilter (2).gainLow, e.reverb.lineFilter (2).gainHigh);
 }
 
 TEST (Update, HighFilterSetsTheDampingCutoff)
@@ -121,8 +122,9 @@ TEST (Update, HighFilterSetsTheDampingCutoff)
         p.high = c.high;
         p.decay = 2.0f;
         prepare (e, c.fs, p);
-        for (const auto& f : e.lineFilters)
+        for (size_t k = 0; k < 8; ++k)
         {
+            const auto& f = e.reverb.lineFilter (k);
             EXPECT_NEAR (f.dampCoef, std::exp (-twoPi * c.cutoff / c.fs), 2e-6) << c.program << " " << c.high;
             EXPECT_NEAR (f.crossCoef, std::exp (-twoPi * 350.0 / c.fs), 2e-6);
         }
@@ -139,36 +141,44 @@ TEST (Update, EchoFiltersFollowBothSides)
     p.low = -9;
     p.lowB = 3;
     prepare (e, 48000.0f, p);
-    EXPECT_NEAR (e.echoHigh[0].coef, std::exp (-twoPi * 1500.0 / 48000.0), 2e-6);
-    EXPECT_NEAR (e.echoHigh[1].coef, std::exp (-twoPi * 0.45), 2e-6);
-    EXPECT_NEAR (e.lowGain[0], 0.25, 1e-6);
-    EXPECT_EQ (e.lowGain[1], 1.0f);
-    EXPECT_NEAR (e.echoLow[0].coef, std::exp (-twoPi * 120.0 / 48000.0), 2e-6);
+    EXPECT_NEAR (e.echo.highCut (0).coef, std::exp (-twoPi * 1500.0 / 48000.0), 2e-6);
+    EXPECT_NEAR (e.echo.highCut (1).coef, std::exp (-twoPi * 0.45), 2e-6);
+    EXPECT_NEAR (e.echo.lowGain (0), 0.25, 1e-6);
+    EXPECT_EQ (e.echo.lowGain (1), 1.0f);
+    EXPECT_NEAR (e.echo.lowBand (0).coef, std::exp (-twoPi * 120.0 / 48000.0), 2e-6);
 }
 
 TEST (Update, FreezeHoldsTheLinesWithoutLossAndKeepsTheRunningProgram)
 {
     orva::OrvaEngine e;
-    prepare (e, 48000.0f, paramsFor (3));
-    e.frozen = true;
-    auto p = paramsFor (3);
-    p.program = 9;
-    p.decay = 1.0f;
-    e.update (p);
-    EXPECT_EQ (e.params.program, 3);
-    EXPECT_EQ (e.params.decay, 1.0f);
-    for (const auto& f : e.lineFilters)
+    auto p = paramsFor (10);
+    p.decay = 0.5f; // hold and add
+    prepare (e, 48000.0f, p);
+    std::vector<float> l (64, 0.0f), r (64, 0.0f);
+    e.processWet (l.data(), r.data(), 64); // the block that takes the hold
+    ASSERT_TRUE (e.reverb.frozen());
+
+    auto q = p;
+    q.program = 9;
+    q.decay = 0.7f; // still holding
+    e.update (q);
+    EXPECT_EQ (e.params.program, 10);
+    EXPECT_EQ (e.params.decay, 0.7f);
+    for (size_t k = 0; k < 8; ++k)
     {
+        const auto& f = e.reverb.lineFilter (k);
         EXPECT_EQ (f.gainLow, 1.0f);
         EXPECT_EQ (f.gainHigh, 1.0f);
         EXPECT_EQ (f.dampCoef, 0.0f);
         EXPECT_GT (f.crossCoef, 0.9f);
     }
 
-    e.frozen = false;
-    e.update (p);
+    q.decay = 0.0f; // mode 0 lets go and rings out
+    e.update (q);
+    e.processWet (l.data(), r.data(), 64);
+    ASSERT_FALSE (e.reverb.frozen());
     for (size_t k = 0; k < 8; ++k)
-        EXPECT_NEAR (e.lineFilters[k].gainHigh, lineGain (e.lineLen[k], 48000.0, 1.21), 1e-6);
+        EXPECT_NEAR (e.reverb.lineFilter (k).gainHigh, lineGain (e.reverb.lineLengths()[k], 48000.0, 0.1), 1e-6);
 }
 
 TEST (Update, NotANumberDecayFallsToTheFloor)
@@ -179,5 +189,5 @@ TEST (Update, NotANumberDecayFallsToTheFloor)
     p.decay = std::nanf ("");
     e.update (p);
     for (size_t k = 0; k < 8; ++k)
-        EXPECT_NEAR (e.lineFilters[k].gainHigh, lineGain (e.lineLen[k], 48000.0, 0.1), 1e-6);
+        EXPECT_NEAR (e.reverb.lineFilter (k).gainHigh, lineGain (e.reverb.lineLengths()[k], 48000.0, 0.1), 1e-6);
 }

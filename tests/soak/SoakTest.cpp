@@ -216,27 +216,14 @@ TEST (SoakDecay, NoDenormalsInOutputOrEngineAfterALongDecay)
                     ASSERT_FALSE (orvatest::isDenormal (buf.getSample (c, i)));
         }
 
-        const auto& e = proc.dsp;
+        auto& e = proc.dsp;
         long denormals = 0;
-        auto scan = [&denormals] (const std::vector<float>& v) {
-            for (auto x : v)
-                denormals += orvatest::isDenormal (x) ? 1 : 0;
-        };
-        for (const auto& d : e.pre) scan (d.buffer);
-        for (const auto& d : e.lines) scan (d.buffer);
-        for (const auto& d : e.echo) scan (d.buffer);
-        for (const auto& d : e.voices) scan (d.buffer);
-        scan (e.tapLine.buffer);
-        for (const auto& side : e.diffusers)
-            for (const auto& ap : side)
-                scan (ap.buffer);
-        for (const auto& f : e.inFilter) scan ({ f.z1, f.z2 });
-        for (const auto& f : e.outFilter) scan ({ f.z1, f.z2 });
-        for (const auto& f : e.echoHigh) scan ({ f.state });
-        for (const auto& f : e.echoLow) scan ({ f.state });
-        for (const auto& f : e.tone) scan ({ f.state });
-        scan ({ std::begin (e.lineState.dampState), std::end (e.lineState.dampState) });
-        scan ({ std::begin (e.lineState.crossState), std::end (e.lineState.crossState) });
+        e.forEachMemory ([&denormals] (auto group) {
+            for (const auto& memory : group)
+                for (auto x : memory.buffer)
+                    denormals += orvatest::isDenormal (x) ? 1 : 0;
+        });
+        e.forEachFilterState ([&denormals] (float x) { denormals += orvatest::isDenormal (x) ? 1 : 0; });
         EXPECT_EQ (denormals, 0);
     }
 }

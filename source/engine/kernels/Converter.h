@@ -19,7 +19,7 @@ namespace orva::kernels
 
 /** The converter on each lane. */
 template <typename L>
-ORVA_LANE_INLINE typename L::V convert (typename L::V x) noexcept
+ORVA_INLINE typename L::V convert (typename L::V x) noexcept
 {
     const auto c = L::min (L::max (L::zeroNaN (x), L::splat (-1.0f)), L::splat (1.0f));
     const auto sign = L::signOf (c);
@@ -36,7 +36,7 @@ ORVA_LANE_INLINE typename L::V convert (typename L::V x) noexcept
 
 /** convert() over a block, in place. */
 template <typename L>
-ORVA_LANE_INLINE void convertBlock (float* x, int n) noexcept
+ORVA_INLINE void convertBlock (float* x, int n) noexcept
 {
     int i = 0;
     for (; i + L::width <= n; i += L::width)
@@ -47,7 +47,7 @@ ORVA_LANE_INLINE void convertBlock (float* x, int n) noexcept
 
 /** Each NaN or infinity of a block replaced by 0, in place. */
 template <typename L>
-ORVA_LANE_INLINE void silenceNonFinite (float* x, int n) noexcept
+ORVA_INLINE void silenceNonFinite (float* x, int n) noexcept
 {
     int i = 0;
     for (; i + L::width <= n; i += L::width)
@@ -60,7 +60,7 @@ ORVA_LANE_INLINE void silenceNonFinite (float* x, int n) noexcept
     groups of lanes keep a running largest per lane, the samples left over
     are taken one by one. */
 template <typename L>
-ORVA_LANE_INLINE float blockPeak (const float* l, const float* r, int n) noexcept
+ORVA_INLINE float blockPeak (const float* l, const float* r, int n) noexcept
 {
     float peak = 0.0f;
     int i = 0;
@@ -87,7 +87,7 @@ ORVA_LANE_INLINE float blockPeak (const float* l, const float* r, int n) noexcep
     copy keeps them for the converter), and the largest magnitude of dry * g
     is returned, NaN passed over: what the separate passes give. */
 template <typename L>
-ORVA_LANE_INLINE float convertChannel (float* __restrict dry, float* __restrict wet, float g, int n) noexcept
+ORVA_INLINE float convertChannel (float* __restrict dry, float* __restrict wet, float g, int n) noexcept
 {
     float peak = 0.0f;
     int i = 0;

@@ -2,8 +2,10 @@
 
 // The output limiter over a run: a sample above the knee (0.9) bends toward
 // full scale (softClip with width 0.1); the run reports whether any sample
-// passed 0.98. Groups below the knee are copied as they are.
+// passed 0.98. Groups below the knee are copied as they are. Schedules the
+// limiter of OutputStage::processPlain (PlainForms.cpp).
 
+#include "engine/Kernels.h"
 #include "engine/SoftClip.h"
 #include "engine/simd/Lanes.h"
 
@@ -11,7 +13,7 @@ namespace orva::kernels
 {
 
 template <typename L>
-ORVA_LANE_INLINE bool limitAt (const float* y, float* out, int i) noexcept
+ORVA_INLINE bool limitAt (const float* y, float* out, int i) noexcept
 {
     const auto v = L::load (y + i);
     const auto a = L::abs (v);
@@ -24,7 +26,7 @@ ORVA_LANE_INLINE bool limitAt (const float* y, float* out, int i) noexcept
     return over;
 }
 
-template <typename L>
+template <simd::Lane L>
 bool limit (const float* y, float* out, int n) noexcept
 {
     bool over = false;

@@ -1,10 +1,13 @@
 #pragma once
 
 // The multi-tap sum of a run of samples: each output sample is
-// scale * (0 + g[0] v[0] + g[1] v[1] + ...), its 48 taps added in order,
+// scale * (0 + g[0] v[0] + g[1] v[1] + ...), its taps added in order,
 // for the left and the right gains. The taps only read samples written
-// before the run's own.
+// before the run's own. Schedules the taps of MultiTap::processPlain
+// (PlainForms.cpp).
 
+#include "engine/Kernels.h"
+#include "engine/Sizes.h"
 #include "engine/simd/Lanes.h"
 
 #include <algorithm>
@@ -13,18 +16,16 @@
 namespace orva::kernels
 {
 
-constexpr size_t multiTaps = 48;
-
 /** groups * width samples from sample i on, all taps in one pass: the sums
     stay in registers across the taps. Tap j reads from + ahead[j]. */
 template <typename L, size_t groups>
-ORVA_LANE_INLINE void tapSumsAt (const float* from, const int* ahead, const float* gl, const float* gr, float scale, float* l, float* r,
-                                 int i) noexcept
+ORVA_INLINE void tapSumsAt (const float* from, const int* ahead, const float* gl, const float* gr, float scale, float* l, float* r,
+                            int i) noexcept
 {
     typename L::V x[groups], y[groups];
     for (size_t q = 0; q < groups; ++q)
         x[q] = y[q] = L::zero();
-    for (size_t j = 0; j < multiTaps; ++j)
+    for (size_t j = 0; j < numTaps; ++j)
     {
         const auto* s = from + ahead[j] + i;
         const auto vl = L::splat (gl[j]), vr = L::splat (gr[j]);
@@ -45,7 +46,7 @@ ORVA_LANE_INLINE void tapSumsAt (const float* from, const int* ahead, const floa
 
 /** One tap's contribution to a run: l[i] += gl * src[i], r[i] += gr * src[i]. */
 template <typename L>
-ORVA_LANE_INLINE void addTap (const float* src, float gl, float gr, float* l, float* r, int len) noexcept
+ORVA_INLINE void addTap (const float* src, float gl, float gr, float* l, float* r, int len) noexcept
 {
     using One = typename L::One;
     int i = 0;
@@ -66,7 +67,7 @@ ORVA_LANE_INLINE void addTap (const float* src, float gl, float gr, float* l, fl
 /** Four taps in a row whose stretches do not wrap: each sample still adds
     them one after the other, but loads and stores its sums once. */
 template <typename L>
-ORVA_LANE_INLINE void addFourTapsAt (const float* const* s, const typename L::V* gl, const typename L::V* gr, float* l, float* r, int i) noexcept
+ORVA_INLINE void addFourTapsAt (const float* const* s, const typename L::V* gl, const typename L::V* gr, float* l, float* r, int i) noexcept
 {
     auto x = L::load (l + i);
     auto y = L::load (r + i);
@@ -81,7 +82,7 @@ ORVA_LANE_INLINE void addFourTapsAt (const float* const* s, const typename L::V*
 }
 
 template <typename L>
-ORVA_LANE_INLINE void addFourTaps (const float* b, const int* start, const float* gl, const float* gr, float* l, float* r, int len) noexcept
+ORVA_INLINE void addFourTaps (const float* b, const int* start, const float* gl, const float* gr, float* l, float* r, int len) noexcept
 {
     const float* s[4] = { b + start[0], b + start[1], b + start[2], b + start[3] };
     typename L::V vl[4], vr[4];
@@ -106,7 +107,7 @@ ORVA_LANE_INLINE void addFourTaps (const float* b, const int* start, const float
     position on (longest, spread = longest - shortest, ahead[j] = longest -
     delay[j]), and the run is summed in one pass; where that stretch wraps,
     four taps at a time, each split where it wraps. */
-template <typename L>
+template <simd::Lane L>
 void multiTapSum (const float* b, int mask, int wp0, int longest, int spread, const int* delay, const int* ahead, const float* gl,
                   const float* gr, float scale, float* l, float* r, int c) noexcept
 {
@@ -130,7 +131,7 @@ void multiTapSum (const float* b, int mask, int wp0, int longest, int spread, co
 
     std::fill (l, l + c, 0.0f);
     std::fill (r, r + c, 0.0f);
-    for (size_t j = 0; j < multiTaps; j += 4)
+    for (size_t j = 0; j < numTaps; j += 4)
     {
         int start[4];
         bool inside = true;

@@ -4,7 +4,10 @@
 // left output of sample i is the sum over the taps j of
 // left[j] * (src[j][i] * gain[j]), the taps added in order, and the right
 // one likewise. Each tap reads its own stretch of a pre-delay line.
+// Schedules the reflections of ReverbNetwork::processPlain (PlainForms.cpp).
 
+#include "engine/Kernels.h"
+#include "engine/Sizes.h"
 #include "engine/simd/Lanes.h"
 
 #include <cstddef>
@@ -12,15 +15,11 @@
 namespace orva::kernels
 {
 
-/** Each tap's gain, left and right weight, spread over eight lanes: a load
-    of the first width lanes gives them to a lane type of any width. */
-using TapWeights = float[3][8];
-
 template <typename L>
-ORVA_LANE_INLINE void reflectionsAt (const float* const* src, const TapWeights* w, float* l, float* r, int i) noexcept
+ORVA_INLINE void reflectionsAt (const float* const* src, const TapWeights* w, float* l, float* r, int i) noexcept
 {
     auto x = L::zero(), y = L::zero();
-    for (size_t j = 0; j < 14; ++j)
+    for (size_t j = 0; j < numReflections; ++j)
     {
         const auto v = L::load (src[j] + i) * L::loadAligned (w[j][0]);
         x = x + L::loadAligned (w[j][1]) * v;
@@ -30,13 +29,13 @@ ORVA_LANE_INLINE void reflectionsAt (const float* const* src, const TapWeights* 
     L::store (r + i, y);
 }
 
-template <typename L>
+template <simd::Lane L>
 void reflections (const float* const* src, const TapWeights* weights, float* l, float* r, int count) noexcept
 {
     // A local copy: the stores into l and r cannot touch it, so the
     // pointers are not reloaded in the loop.
-    const float* from[14];
-    for (size_t j = 0; j < 14; ++j)
+    const float* from[numReflections];
+    for (size_t j = 0; j < numReflections; ++j)
         from[j] = src[j];
     int i = 0;
     for (; i + L::width <= count; i += L::width)

@@ -3,8 +3,10 @@
 // The reads of one chorus voice over a run of samples: out[i] is the cubic
 // read (DelayLine::tapFrac) at delays[i] right after the write of sample i,
 // on a line of size mask + 1 whose writes of the run began at wp0.
+// Schedules the voice reads of Chorus::processPlain (PlainForms.cpp).
 
 #include "engine/DelayLine.h"
+#include "engine/Kernels.h"
 #include "engine/simd/Lanes.h"
 
 #include <algorithm>
@@ -12,7 +14,7 @@
 namespace orva::kernels
 {
 
-template <typename L>
+template <simd::Lane L>
 void voiceReads (const float* b, int mask, int wp0, const float* delays, float* out, int c) noexcept
 {
     int i = 0;
@@ -22,8 +24,11 @@ void voiceReads (const float* b, int mask, int wp0, const float* delays, float* 
         line = b;
     for (; i + L::width <= c; i += L::width)
     {
+        const auto d = L::load (delays + i);
+        const auto w = L::wholeOf (d);
+        const auto t = d - L::toFloats (w);
         int whole[L::width];
-        const auto t = L::split (L::load (delays + i), whole);
+        L::storeInts (whole, w);
         bool near = false;
         int from[L::width];
         for (int k = 0; k < L::width; ++k)
@@ -39,15 +44,8 @@ void voiceReads (const float* b, int mask, int wp0, const float* delays, float* 
     }
     for (; i < c; ++i)
     {
-        const auto d = delays[i];
-        const auto w = (int) d;
-        const auto t = d - (float) w;
         const auto wp = wp0 + i + 1;
-        const auto p0 = b[(wp - (std::max (w, 2) - 1)) & mask];
-        const auto p1 = b[(wp - std::max (w, 1)) & mask];
-        const auto p2 = b[(wp - (w + 1)) & mask];
-        const auto p3 = b[(wp - (w + 2)) & mask];
-        out[i] = mx::catmullRom (p0, p1, p2, p3, t);
+        out[i] = mx::cubicRead (delays[i], [&] (int back) { return b[(wp - back) & mask]; });
     }
 }
 

@@ -8,9 +8,9 @@
 #include "engine/DelayLine.h"
 #include "engine/Filters.h"
 #include "engine/Kernels.h"
+#include "engine/ReverbLines.h"
 #include "engine/Runs.h"
 #include "engine/SoftClip.h"
-#include "engine/kernels/LineNetwork.h"
 
 #include <algorithm>
 #include <array>
@@ -35,16 +35,10 @@
 
 namespace orva::kernels
 {
-template void reflections<simd::Avx2> (const float* const*, const TapWeights*, float*, float*, int) noexcept;
-template void multiTapSum<simd::Avx2> (const float*, int, int, int, int, const int*, const int*, const float*, const float*, float, float*,
-                                       float*, int) noexcept;
-template bool limit<simd::Avx2> (const float*, float*, int) noexcept;
-template void voiceReads<simd::Avx2> (const float*, int, int, const float*, float*, int) noexcept;
-template void pairSteps<simd::Avx2> (const PairTables&, mx::Biquad&, mx::Biquad&, const float*, const float*, float*, float*, int) noexcept;
-template bool pairOutputSteps<simd::Avx2> (const PairTables&, mx::Biquad&, mx::Biquad&, float, const float*, const float*, float*, float*,
-                                           int) noexcept;
-template void diffuse<simd::Avx2> (std::array<mx::DelayLine, 2>&, std::array<Chain, 2>&, const int*, float, const int*, float (*)[256], int) noexcept;
-template void lines<simd::Avx2> (LineNetwork&, bool, int, int, const float*, const float*, float, float*, float*, int) noexcept;
+ #define ORVA_KERNEL_LANE simd::Avx2
+ORVA_KERNELS (ORVA_KERNEL_INSTANCE)
+ORVA_PAIR_KERNELS (ORVA_KERNEL_INSTANCE)
+ #undef ORVA_KERNEL_LANE
 } // namespace orva::kernels
 
  #if defined(__clang__)

@@ -5,7 +5,7 @@
 // use, each the same IEEE single-precision operation on every lane (no
 // fused multiply-adds), so a kernel gives the same bits at every width.
 //
-//   Scalar  one float: the plain per-sample form, on every processor
+//   Scalar  one float, on every processor (the build without vector code)
 //   Sse2    four floats, the x86-64 baseline
 //   Avx2    eight floats, for processors that have AVX2 (chosen at run time)
 //
@@ -14,6 +14,8 @@
 
 #include <bit>
 #include <cmath>
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
 
 #if (defined(__SSE2__) || defined(_M_X64)) && ! ORVA_SCALAR_ONLY
@@ -29,36 +31,84 @@
  #define ORVA_AVX2 __attribute__ ((target ("avx2")))
 #endif
 
+// The lane operations, the kernels' steps and the block-wise runs are
+// compiled into the AVX2 kernels only where they are inlined, so they are
+// always inlined.
 #if defined(__GNUC__)
- #define ORVA_LANE_INLINE __attribute__ ((always_inline)) inline
+ #define ORVA_INLINE __attribute__ ((always_inline)) inline
 #elif defined(_MSC_VER)
- #define ORVA_LANE_INLINE __forceinline
+ #define ORVA_INLINE __forceinline
 #else
- #define ORVA_LANE_INLINE inline
+ #define ORVA_INLINE inline
 #endif
 
 namespace orva::simd
 {
 
-/** One float per lane: the readable form. */
+/** One float per lane: the kernels' schedule on single samples, the lane
+    type of builds without vector code. */
 struct Scalar
 {
     using V = float;
     static constexpr int width = 1;
 
-    ORVA_LANE_INLINE static V load (const float* p) noexcept { return *p; }
-    ORVA_LANE_INLINE static V loadAligned (const float* p) noexcept { return *p; }
-    ORVA_LANE_INLINE static void store (float* p, V v) noexcept { *p = v; }
-    ORVA_LANE_INLINE static V splat (float x) noexcept { return x; }
-    ORVA_LANE_INLINE static V zero() noexcept { return 0.0f; }
-    ORVA_LANE_INLINE static V abs (V v) noexcept { return std::abs (v); }
-    ORVA_LANE_INLINE static bool anyAtLeast (V a, float b) noexcept { return a >= b; }
-    ORVA_LANE_INLINE static bool anyAbove (V a, float b) noexcept { return a > b; }
-    ORVA_LANE_INLINE static void storeAligned (float* p, V v) noexcept { *p = v; }
+    /** The lane type of the samples left over after whole groups. */
+    using One = Scalar;
+
+    /** Integer lanes: counters, whole-sample delays, bits. */
+    using I = int;
+
+    ORVA_INLINE static V load (const float* p) noexcept { return *p; }
+    ORVA_INLINE static V loadAligned (const float* p) noexcept { return *p; }
+    ORVA_INLINE static void store (float* p, V v) noexcept { *p = v; }
+    ORVA_INLINE static void storeAligned (float* p, V v) noexcept { *p = v; }
+    ORVA_INLINE static V splat (float x) noexcept { return x; }
+    ORVA_INLINE static V zero() noexcept { return 0.0f; }
+    ORVA_INLINE static V abs (V v) noexcept { return std::abs (v); }
+
+    ORVA_INLINE static V max (V a, V b) noexcept { return a > b ? a : b; } // a where neither is larger: NaN in a gives b
+    ORVA_INLINE static V min (V a, V b) noexcept { return a < b ? a : b; }
+    ORVA_INLINE static bool anyAtLeast (V a, float b) noexcept { return a >= b; }
+    ORVA_INLINE static bool anyAbove (V a, float b) noexcept { return a > b; }
+    ORVA_INLINE static V zeroNaN (V x) noexcept { return std::isnan (x) ? 0.0f : x; }
+    ORVA_INLINE static V zeroNonFinite (V x) noexcept { return (std::bit_cast<uint32_t> (x) & 0x7f800000u) == 0x7f800000u ? 0.0f : x; }
+    ORVA_INLINE static V signOf (V x) noexcept { return std::bit_cast<float> (std::bit_cast<uint32_t> (x) & 0x80000000u); }
+    ORVA_INLINE static V withSign (V x, V sign) noexcept { return std::bit_cast<float> (std::bit_cast<uint32_t> (x) | std::bit_cast<uint32_t> (sign)); }
+    ORVA_INLINE static V oneWhereAtLeast (V x, float b) noexcept { return x >= b ? 1.0f : 0.0f; }
+    ORVA_INLINE static I wholeOf (V d) noexcept { return (int) d; } // truncated toward zero
+    ORVA_INLINE static V toFloats (I x) noexcept { return (float) x; }
+    ORVA_INLINE static I bitsOf (V x) noexcept { return std::bit_cast<int> (x); }
+    ORVA_INLINE static V ofBits (I x) noexcept { return std::bit_cast<float> (x); }
+    ORVA_INLINE static I zeroInts() noexcept { return 0; }
+    ORVA_INLINE static I loadInts (const int* p) noexcept { return *p; }
+    ORVA_INLINE static void storeInts (int* p, I x) noexcept { *p = x; }
+    ORVA_INLINE static I splatInts (int x) noexcept { return x; }
+    ORVA_INLINE static I plusInts (I a, I b) noexcept { return a + b; }
+    ORVA_INLINE static I minusInts (I a, I b) noexcept { return a - b; }
+    ORVA_INLINE static I andInts (I a, I b) noexcept { return a & b; }
+    ORVA_INLINE static I orInts (I a, I b) noexcept { return a | b; }
+    ORVA_INLINE static I xorInts (I a, I b) noexcept { return a ^ b; }
+    ORVA_INLINE static I clampInts (I x, int lo, int hi) noexcept { return x < lo ? lo : (x > hi ? hi : x); }
+
+    template <int n>
+    ORVA_INLINE static I shiftLeftInts (I x) noexcept
+    {
+        return (int) ((uint32_t) x << n);
+    }
+
+    template <int n>
+    ORVA_INLINE static I shiftRightInts (I x) noexcept
+    {
+        return (int) ((uint32_t) x >> n);
+    }
+
+    ORVA_INLINE static bool anyBelow (I x, int b) noexcept { return x < b; }
+    ORVA_INLINE static bool anyAbove (I x, int b) noexcept { return x > b; }
+    ORVA_INLINE static bool anyNonZero (I x) noexcept { return x != 0; }
 
     /** The four consecutive points of buffer b[0] from from[0] on (wrapped
         with mask): p0 the newest (from + 3), p3 the oldest. */
-    ORVA_LANE_INLINE static void fourPoints (const float* const* b, const int* from, int mask, V& p0, V& p1, V& p2, V& p3) noexcept
+    ORVA_INLINE static void fourPoints (const float* const* b, const int* from, int mask, V& p0, V& p1, V& p2, V& p3) noexcept
     {
         p3 = b[0][from[0] & mask];
         p2 = b[0][(from[0] + 1) & mask];
@@ -66,37 +116,9 @@ struct Scalar
         p0 = b[0][(from[0] + 3) & mask];
     }
 
-    /** The whole-sample part (truncated toward zero) and the fraction left. */
-    ORVA_LANE_INLINE static V split (V d, int* whole) noexcept
-    {
-        *whole = (int) d;
-        return d - (float) *whole;
-    }
-
-    /** The whole-sample part (truncated toward zero), kept as an integer
-        lane, and the fraction left of d. */
-    using I = int;
-    ORVA_LANE_INLINE static I wholeOf (V d) noexcept { return (int) d; }
-    ORVA_LANE_INLINE static V fraction (V d) noexcept { return d - (float) (int) d; }
-
-    /** Integer lanes: counters and whole-sample delays. differ() marks the
-        bits where a and b differ, either() those set in a or b. */
-    ORVA_LANE_INLINE static I zeroInts() noexcept { return 0; }
-    ORVA_LANE_INLINE static I loadInts (const int* p) noexcept { return *p; }
-    ORVA_LANE_INLINE static void storeInts (int* p, I x) noexcept { *p = x; }
-    ORVA_LANE_INLINE static I minusOne (I x) noexcept { return x - 1; }
-    ORVA_LANE_INLINE static bool anyBelow (I x, int b) noexcept { return x < b; }
-    ORVA_LANE_INLINE static I differ (I a, I b) noexcept { return a ^ b; }
-    ORVA_LANE_INLINE static I either (I a, I b) noexcept { return a | b; }
-    ORVA_LANE_INLINE static bool anyNonZero (I x) noexcept { return x != 0; }
-    ORVA_LANE_INLINE static I splatInts (int x) noexcept { return x; }
-    ORVA_LANE_INLINE static I minusInts (I a, I b) noexcept { return a - b; }
-    ORVA_LANE_INLINE static I andInts (I a, I b) noexcept { return a & b; }
-    ORVA_LANE_INLINE static bool anyAbove (I x, int b) noexcept { return x > b; }
-
     /** fourPoints() where no lane's four points cross the end of its
         buffer (from[k] + 3 within it). */
-    ORVA_LANE_INLINE static void fourPointsWhole (const float* const* b, const int* from, V& p0, V& p1, V& p2, V& p3) noexcept
+    ORVA_INLINE static void fourPointsWhole (const float* const* b, const int* from, V& p0, V& p1, V& p2, V& p3) noexcept
     {
         p3 = b[0][from[0]];
         p2 = b[0][from[0] + 1];
@@ -104,39 +126,8 @@ struct Scalar
         p0 = b[0][from[0] + 3];
     }
 
-    /** What the input converter and the meters use: the larger and the
-        smaller of two values (a where neither is larger: NaN in a gives b),
-        NaN as 0, the sign bit, the bits of a float and back, logical and
-        plain shifts of integer lanes, clamping, 1 where x >= b, each NaN or
-        infinity as 0. */
-    ORVA_LANE_INLINE static V max (V a, V b) noexcept { return a > b ? a : b; }
-    ORVA_LANE_INLINE static V min (V a, V b) noexcept { return a < b ? a : b; }
-    ORVA_LANE_INLINE static V zeroNaN (V x) noexcept { return std::isnan (x) ? 0.0f : x; }
-    ORVA_LANE_INLINE static V signOf (V x) noexcept { return std::bit_cast<float> (std::bit_cast<uint32_t> (x) & 0x80000000u); }
-    ORVA_LANE_INLINE static V withSign (V x, V sign) noexcept { return std::bit_cast<float> (std::bit_cast<uint32_t> (x) | std::bit_cast<uint32_t> (sign)); }
-    ORVA_LANE_INLINE static I bitsOf (V x) noexcept { return std::bit_cast<int> (x); }
-    ORVA_LANE_INLINE static V ofBits (I x) noexcept { return std::bit_cast<float> (x); }
-    ORVA_LANE_INLINE static V toFloats (I x) noexcept { return (float) x; }
-    ORVA_LANE_INLINE static I plusInts (I a, I b) noexcept { return a + b; }
-    template <int n>
-    ORVA_LANE_INLINE static I shiftRightInts (I x) noexcept
-    {
-        return (int) ((uint32_t) x >> n);
-    }
-    template <int n>
-    ORVA_LANE_INLINE static I shiftLeftInts (I x) noexcept
-    {
-        return (int) ((uint32_t) x << n);
-    }
-    ORVA_LANE_INLINE static I clampInts (I x, int lo, int hi) noexcept { return x < lo ? lo : (x > hi ? hi : x); }
-    ORVA_LANE_INLINE static V oneWhereAtLeast (V x, float b) noexcept { return x >= b ? 1.0f : 0.0f; }
-    ORVA_LANE_INLINE static V zeroNonFinite (V x) noexcept { return (std::bit_cast<uint32_t> (x) & 0x7f800000u) == 0x7f800000u ? 0.0f : x; }
-
     /** A block of width x width floats turned over: nothing to do for one. */
-    ORVA_LANE_INLINE static void transpose (V (&)[1]) noexcept {}
-
-    /** The lane type of the samples left over after whole groups. */
-    using One = Scalar;
+    ORVA_INLINE static void transpose (V (&)[1]) noexcept {}
 };
 
 #if ORVA_HAS_SSE2
@@ -151,33 +142,33 @@ struct F4
  #if defined(__GNUC__)
     using Native = float __attribute__ ((vector_size (16)));
     Native v;
-    ORVA_LANE_INLINE __m128 m() const noexcept { return (__m128) v; }
-    ORVA_LANE_INLINE static F4 of (__m128 x) noexcept { return { (Native) x }; }
-    ORVA_LANE_INLINE friend F4 operator+ (F4 a, F4 b) noexcept { return { a.v + b.v }; }
-    ORVA_LANE_INLINE friend F4 operator- (F4 a, F4 b) noexcept { return { a.v - b.v }; }
-    ORVA_LANE_INLINE friend F4 operator* (F4 a, F4 b) noexcept { return { a.v * b.v }; }
-    ORVA_LANE_INLINE friend F4 operator* (float a, F4 b) noexcept { return { a * b.v }; }
-    ORVA_LANE_INLINE friend F4 operator* (F4 a, float b) noexcept { return { a.v * b }; }
-    ORVA_LANE_INLINE static F4 at (const float* aligned) noexcept { return { *reinterpret_cast<const Native*> (aligned) }; }
-    ORVA_LANE_INLINE static F4 set (float a, float b, float c, float d) noexcept { return { Native { a, b, c, d } }; }
+    ORVA_INLINE __m128 m() const noexcept { return (__m128) v; }
+    ORVA_INLINE static F4 of (__m128 x) noexcept { return { (Native) x }; }
+    ORVA_INLINE friend F4 operator+ (F4 a, F4 b) noexcept { return { a.v + b.v }; }
+    ORVA_INLINE friend F4 operator- (F4 a, F4 b) noexcept { return { a.v - b.v }; }
+    ORVA_INLINE friend F4 operator* (F4 a, F4 b) noexcept { return { a.v * b.v }; }
+    ORVA_INLINE friend F4 operator* (float a, F4 b) noexcept { return { a * b.v }; }
+    ORVA_INLINE friend F4 operator* (F4 a, float b) noexcept { return { a.v * b }; }
+    ORVA_INLINE static F4 at (const float* aligned) noexcept { return { *reinterpret_cast<const Native*> (aligned) }; }
+    ORVA_INLINE static F4 set (float a, float b, float c, float d) noexcept { return { Native { a, b, c, d } }; }
     template <int j>
-    ORVA_LANE_INLINE F4 spread() const noexcept
+    ORVA_INLINE F4 spread() const noexcept
     {
         return { __builtin_shufflevector (v, v, j, j, j, j) };
     }
  #else
     __m128 v;
-    ORVA_LANE_INLINE __m128 m() const noexcept { return v; }
-    ORVA_LANE_INLINE static F4 of (__m128 x) noexcept { return { x }; }
-    ORVA_LANE_INLINE friend F4 operator+ (F4 a, F4 b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
-    ORVA_LANE_INLINE friend F4 operator- (F4 a, F4 b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }
-    ORVA_LANE_INLINE friend F4 operator* (F4 a, F4 b) noexcept { return { _mm_mul_ps (a.v, b.v) }; }
-    ORVA_LANE_INLINE friend F4 operator* (float a, F4 b) noexcept { return { _mm_mul_ps (_mm_set1_ps (a), b.v) }; }
-    ORVA_LANE_INLINE friend F4 operator* (F4 a, float b) noexcept { return { _mm_mul_ps (a.v, _mm_set1_ps (b)) }; }
-    ORVA_LANE_INLINE static F4 at (const float* aligned) noexcept { return { _mm_load_ps (aligned) }; }
-    ORVA_LANE_INLINE static F4 set (float a, float b, float c, float d) noexcept { return { _mm_setr_ps (a, b, c, d) }; }
+    ORVA_INLINE __m128 m() const noexcept { return v; }
+    ORVA_INLINE static F4 of (__m128 x) noexcept { return { x }; }
+    ORVA_INLINE friend F4 operator+ (F4 a, F4 b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
+    ORVA_INLINE friend F4 operator- (F4 a, F4 b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }
+    ORVA_INLINE friend F4 operator* (F4 a, F4 b) noexcept { return { _mm_mul_ps (a.v, b.v) }; }
+    ORVA_INLINE friend F4 operator* (float a, F4 b) noexcept { return { _mm_mul_ps (_mm_set1_ps (a), b.v) }; }
+    ORVA_INLINE friend F4 operator* (F4 a, float b) noexcept { return { _mm_mul_ps (a.v, _mm_set1_ps (b)) }; }
+    ORVA_INLINE static F4 at (const float* aligned) noexcept { return { _mm_load_ps (aligned) }; }
+    ORVA_INLINE static F4 set (float a, float b, float c, float d) noexcept { return { _mm_setr_ps (a, b, c, d) }; }
     template <int j>
-    ORVA_LANE_INLINE F4 spread() const noexcept
+    ORVA_INLINE F4 spread() const noexcept
     {
         return { _mm_shuffle_ps (v, v, _MM_SHUFFLE (j, j, j, j)) };
     }
@@ -189,21 +180,74 @@ struct Sse2
     using V = F4;
     static constexpr int width = 4;
     using One = Scalar;
+    using I = __m128i;
 
-    ORVA_LANE_INLINE static V load (const float* p) noexcept { return V::of (_mm_loadu_ps (p)); }
-    ORVA_LANE_INLINE static V loadAligned (const float* p) noexcept { return V::of (_mm_load_ps (p)); }
-    ORVA_LANE_INLINE static void store (float* p, V x) noexcept { _mm_storeu_ps (p, x.m()); }
-    ORVA_LANE_INLINE static void storeAligned (float* p, V x) noexcept { _mm_store_ps (p, x.m()); }
-    ORVA_LANE_INLINE static V splat (float x) noexcept { return V::of (_mm_set1_ps (x)); }
-    ORVA_LANE_INLINE static V zero() noexcept { return V::of (_mm_setzero_ps()); }
-    ORVA_LANE_INLINE static V abs (V x) noexcept { return V::of (_mm_andnot_ps (_mm_set1_ps (-0.0f), x.m())); }
-    ORVA_LANE_INLINE static bool anyAtLeast (V a, float b) noexcept { return _mm_movemask_ps (_mm_cmpge_ps (a.m(), _mm_set1_ps (b))) != 0; }
-    ORVA_LANE_INLINE static bool anyAbove (V a, float b) noexcept { return _mm_movemask_ps (_mm_cmpgt_ps (a.m(), _mm_set1_ps (b))) != 0; }
+    ORVA_INLINE static V load (const float* p) noexcept { return V::of (_mm_loadu_ps (p)); }
+    ORVA_INLINE static V loadAligned (const float* p) noexcept { return V::of (_mm_load_ps (p)); }
+    ORVA_INLINE static void store (float* p, V x) noexcept { _mm_storeu_ps (p, x.m()); }
+    ORVA_INLINE static void storeAligned (float* p, V x) noexcept { _mm_store_ps (p, x.m()); }
+    ORVA_INLINE static V splat (float x) noexcept { return V::of (_mm_set1_ps (x)); }
+    ORVA_INLINE static V zero() noexcept { return V::of (_mm_setzero_ps()); }
+    ORVA_INLINE static V abs (V x) noexcept { return V::of (_mm_andnot_ps (_mm_set1_ps (-0.0f), x.m())); }
+    ORVA_INLINE static V max (V a, V b) noexcept { return V::of (_mm_max_ps (a.m(), b.m())); }
+    ORVA_INLINE static V min (V a, V b) noexcept { return V::of (_mm_min_ps (a.m(), b.m())); }
+    ORVA_INLINE static bool anyAtLeast (V a, float b) noexcept { return _mm_movemask_ps (_mm_cmpge_ps (a.m(), _mm_set1_ps (b))) != 0; }
+    ORVA_INLINE static bool anyAbove (V a, float b) noexcept { return _mm_movemask_ps (_mm_cmpgt_ps (a.m(), _mm_set1_ps (b))) != 0; }
+    ORVA_INLINE static V zeroNaN (V x) noexcept { return V::of (_mm_and_ps (x.m(), _mm_cmpord_ps (x.m(), x.m()))); }
+
+    ORVA_INLINE static V zeroNonFinite (V x) noexcept
+    {
+        const auto exponent = _mm_set1_epi32 (0x7f800000);
+        const auto bits = _mm_castps_si128 (x.m());
+        return V::of (_mm_castsi128_ps (_mm_andnot_si128 (_mm_cmpeq_epi32 (_mm_and_si128 (bits, exponent), exponent), bits)));
+    }
+
+    ORVA_INLINE static V signOf (V x) noexcept { return V::of (_mm_and_ps (x.m(), _mm_set1_ps (-0.0f))); }
+    ORVA_INLINE static V withSign (V x, V sign) noexcept { return V::of (_mm_or_ps (x.m(), sign.m())); }
+    ORVA_INLINE static V oneWhereAtLeast (V x, float b) noexcept { return V::of (_mm_and_ps (_mm_cmpge_ps (x.m(), _mm_set1_ps (b)), _mm_set1_ps (1.0f))); }
+    ORVA_INLINE static I wholeOf (V d) noexcept { return _mm_cvttps_epi32 (d.m()); }
+    ORVA_INLINE static V toFloats (I x) noexcept { return V::of (_mm_cvtepi32_ps (x)); }
+    ORVA_INLINE static I bitsOf (V x) noexcept { return _mm_castps_si128 (x.m()); }
+    ORVA_INLINE static V ofBits (I x) noexcept { return V::of (_mm_castsi128_ps (x)); }
+    ORVA_INLINE static I zeroInts() noexcept { return _mm_setzero_si128(); }
+    ORVA_INLINE static I loadInts (const int* p) noexcept { return _mm_loadu_si128 ((const __m128i*) p); }
+    ORVA_INLINE static void storeInts (int* p, I x) noexcept { _mm_storeu_si128 ((__m128i*) p, x); }
+    ORVA_INLINE static I splatInts (int x) noexcept { return _mm_set1_epi32 (x); }
+    ORVA_INLINE static I plusInts (I a, I b) noexcept { return _mm_add_epi32 (a, b); }
+    ORVA_INLINE static I minusInts (I a, I b) noexcept { return _mm_sub_epi32 (a, b); }
+    ORVA_INLINE static I andInts (I a, I b) noexcept { return _mm_and_si128 (a, b); }
+    ORVA_INLINE static I orInts (I a, I b) noexcept { return _mm_or_si128 (a, b); }
+    ORVA_INLINE static I xorInts (I a, I b) noexcept { return _mm_xor_si128 (a, b); }
+
+    ORVA_INLINE static I clampInts (I x, int lo, int hi) noexcept
+    {
+        const auto low = _mm_set1_epi32 (lo), high = _mm_set1_epi32 (hi);
+        const auto small = _mm_cmpgt_epi32 (low, x);
+        x = _mm_or_si128 (_mm_andnot_si128 (small, x), _mm_and_si128 (small, low));
+        const auto big = _mm_cmpgt_epi32 (x, high);
+        return _mm_or_si128 (_mm_andnot_si128 (big, x), _mm_and_si128 (big, high));
+    }
+
+    template <int n>
+    ORVA_INLINE static I shiftLeftInts (I x) noexcept
+    {
+        return _mm_slli_epi32 (x, n);
+    }
+
+    template <int n>
+    ORVA_INLINE static I shiftRightInts (I x) noexcept
+    {
+        return _mm_srli_epi32 (x, n);
+    }
+
+    ORVA_INLINE static bool anyBelow (I x, int b) noexcept { return _mm_movemask_ps (_mm_castsi128_ps (_mm_cmplt_epi32 (x, _mm_set1_epi32 (b)))) != 0; }
+    ORVA_INLINE static bool anyAbove (I x, int b) noexcept { return _mm_movemask_ps (_mm_castsi128_ps (_mm_cmpgt_epi32 (x, _mm_set1_epi32 (b)))) != 0; }
+    ORVA_INLINE static bool anyNonZero (I x) noexcept { return _mm_movemask_epi8 (_mm_cmpeq_epi32 (x, _mm_setzero_si128())) != 0xffff; }
 
     /** Four consecutive points for each lane k from buffer b[k], the
         oldest at from[k] (wrapped with mask), gathered and transposed: p0
         gets the newest (from[k] + 3), p3 the oldest. */
-    ORVA_LANE_INLINE static void fourPoints (const float* const* b, const int* from, int mask, V& p0, V& p1, V& p2, V& p3) noexcept
+    ORVA_INLINE static void fourPoints (const float* const* b, const int* from, int mask, V& p0, V& p1, V& p2, V& p3) noexcept
     {
         auto q0 = pointsFrom (b[0], from[0], mask), q1 = pointsFrom (b[1], from[1], mask);
         auto q2 = pointsFrom (b[2], from[2], mask), q3 = pointsFrom (b[3], from[3], mask);
@@ -214,32 +258,7 @@ struct Sse2
         p3 = V::of (q0);
     }
 
-    /** The whole-sample part of each lane (truncated toward zero) into
-        whole, and the fraction left. */
-    ORVA_LANE_INLINE static V split (V d, int* whole) noexcept
-    {
-        const auto w = _mm_cvttps_epi32 (d.m());
-        _mm_storeu_si128 ((__m128i*) whole, w);
-        return d - V::of (_mm_cvtepi32_ps (w));
-    }
-
-    using I = __m128i;
-    ORVA_LANE_INLINE static I wholeOf (V d) noexcept { return _mm_cvttps_epi32 (d.m()); }
-    ORVA_LANE_INLINE static V fraction (V d) noexcept { return d - V::of (_mm_cvtepi32_ps (_mm_cvttps_epi32 (d.m()))); }
-    ORVA_LANE_INLINE static I zeroInts() noexcept { return _mm_setzero_si128(); }
-    ORVA_LANE_INLINE static I loadInts (const int* p) noexcept { return _mm_loadu_si128 ((const __m128i*) p); }
-    ORVA_LANE_INLINE static void storeInts (int* p, I x) noexcept { _mm_storeu_si128 ((__m128i*) p, x); }
-    ORVA_LANE_INLINE static I minusOne (I x) noexcept { return _mm_sub_epi32 (x, _mm_set1_epi32 (1)); }
-    ORVA_LANE_INLINE static bool anyBelow (I x, int b) noexcept { return _mm_movemask_ps (_mm_castsi128_ps (_mm_cmplt_epi32 (x, _mm_set1_epi32 (b)))) != 0; }
-    ORVA_LANE_INLINE static I differ (I a, I b) noexcept { return _mm_xor_si128 (a, b); }
-    ORVA_LANE_INLINE static I either (I a, I b) noexcept { return _mm_or_si128 (a, b); }
-    ORVA_LANE_INLINE static bool anyNonZero (I x) noexcept { return _mm_movemask_epi8 (_mm_cmpeq_epi32 (x, _mm_setzero_si128())) != 0xffff; }
-    ORVA_LANE_INLINE static I splatInts (int x) noexcept { return _mm_set1_epi32 (x); }
-    ORVA_LANE_INLINE static I minusInts (I a, I b) noexcept { return _mm_sub_epi32 (a, b); }
-    ORVA_LANE_INLINE static I andInts (I a, I b) noexcept { return _mm_and_si128 (a, b); }
-    ORVA_LANE_INLINE static bool anyAbove (I x, int b) noexcept { return _mm_movemask_ps (_mm_castsi128_ps (_mm_cmpgt_epi32 (x, _mm_set1_epi32 (b)))) != 0; }
-
-    ORVA_LANE_INLINE static void fourPointsWhole (const float* const* b, const int* from, V& p0, V& p1, V& p2, V& p3) noexcept
+    ORVA_INLINE static void fourPointsWhole (const float* const* b, const int* from, V& p0, V& p1, V& p2, V& p3) noexcept
     {
         auto q0 = _mm_loadu_ps (b[0] + from[0]), q1 = _mm_loadu_ps (b[1] + from[1]);
         auto q2 = _mm_loadu_ps (b[2] + from[2]), q3 = _mm_loadu_ps (b[3] + from[3]);
@@ -250,50 +269,15 @@ struct Sse2
         p3 = V::of (q0);
     }
 
-    ORVA_LANE_INLINE static V max (V a, V b) noexcept { return V::of (_mm_max_ps (a.m(), b.m())); }
-    ORVA_LANE_INLINE static V min (V a, V b) noexcept { return V::of (_mm_min_ps (a.m(), b.m())); }
-    ORVA_LANE_INLINE static V zeroNaN (V x) noexcept { return V::of (_mm_and_ps (x.m(), _mm_cmpord_ps (x.m(), x.m()))); }
-    ORVA_LANE_INLINE static V signOf (V x) noexcept { return V::of (_mm_and_ps (x.m(), _mm_set1_ps (-0.0f))); }
-    ORVA_LANE_INLINE static V withSign (V x, V sign) noexcept { return V::of (_mm_or_ps (x.m(), sign.m())); }
-    ORVA_LANE_INLINE static I bitsOf (V x) noexcept { return _mm_castps_si128 (x.m()); }
-    ORVA_LANE_INLINE static V ofBits (I x) noexcept { return V::of (_mm_castsi128_ps (x)); }
-    ORVA_LANE_INLINE static V toFloats (I x) noexcept { return V::of (_mm_cvtepi32_ps (x)); }
-    ORVA_LANE_INLINE static I plusInts (I a, I b) noexcept { return _mm_add_epi32 (a, b); }
-    template <int n>
-    ORVA_LANE_INLINE static I shiftRightInts (I x) noexcept
+    /** The rows of a 4 x 4 block become its columns. */
+    ORVA_INLINE static void transpose (V (&r)[4]) noexcept
     {
-        return _mm_srli_epi32 (x, n);
-    }
-    template <int n>
-    ORVA_LANE_INLINE static I shiftLeftInts (I x) noexcept
-    {
-        return _mm_slli_epi32 (x, n);
-    }
-    ORVA_LANE_INLINE static I clampInts (I x, int lo, int hi) noexcept
-    {
-        const auto low = _mm_set1_epi32 (lo), high = _mm_set1_epi32 (hi);
-        const auto small = _mm_cmpgt_epi32 (low, x);
-        x = _mm_or_si128 (_mm_andnot_si128 (small, x), _mm_and_si128 (small, low));
-        const auto big = _mm_cmpgt_epi32 (x, high);
-        return _mm_or_si128 (_mm_andnot_si128 (big, x), _mm_and_si128 (big, high));
-    }
-    ORVA_LANE_INLINE static V oneWhereAtLeast (V x, float b) noexcept { return V::of (_mm_and_ps (_mm_cmpge_ps (x.m(), _mm_set1_ps (b)), _mm_set1_ps (1.0f))); }
-    ORVA_LANE_INLINE static V zeroNonFinite (V x) noexcept
-    {
-        const auto exponent = _mm_set1_epi32 (0x7f800000);
-        const auto bits = _mm_castps_si128 (x.m());
-        return V::of (_mm_castsi128_ps (_mm_andnot_si128 (_mm_cmpeq_epi32 (_mm_and_si128 (bits, exponent), exponent), bits)));
-    }
-
-    /** The largest of the lanes, none of them negative. */
-    ORVA_LANE_INLINE static float largest (V x) noexcept
-    {
-        alignas (16) float lanes[4];
-        _mm_store_ps (lanes, x.m());
-        float m = 0.0f;
-        for (auto v : lanes)
-            m = v > m ? v : m;
-        return m;
+        auto r0 = r[0].m(), r1 = r[1].m(), r2 = r[2].m(), r3 = r[3].m();
+        _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+        r[0] = V::of (r0);
+        r[1] = V::of (r1);
+        r[2] = V::of (r2);
+        r[3] = V::of (r3);
     }
 
     /** One stage of a Walsh-Hadamard butterfly inside the vector: lanes
@@ -301,7 +285,7 @@ struct Sse2
         sum, the upper one the lower minus the upper (added with its sign
         flipped, which is the same to the bit). */
     template <int m>
-    ORVA_LANE_INLINE static V butterfly (V x) noexcept
+    ORVA_INLINE static V butterfly (V x) noexcept
     {
         static_assert (m == 1 || m == 2);
         const auto s = (int) 0x80000000;
@@ -312,20 +296,20 @@ struct Sse2
     }
 
     /** two[0] in the even lanes, two[1] in the odd ones. */
-    ORVA_LANE_INLINE static V alternate (const float* two) noexcept { return V::of (_mm_setr_ps (two[0], two[1], two[0], two[1])); }
+    ORVA_INLINE static V alternate (const float* two) noexcept { return V::of (_mm_setr_ps (two[0], two[1], two[0], two[1])); }
 
-    /** The rows of a 4 x 4 block become its columns. */
-    ORVA_LANE_INLINE static void transpose (V (&r)[4]) noexcept
+    /** The largest of the lanes, none of them negative. */
+    ORVA_INLINE static float largest (V x) noexcept
     {
-        auto r0 = r[0].m(), r1 = r[1].m(), r2 = r[2].m(), r3 = r[3].m();
-        _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
-        r[0] = V::of (r0);
-        r[1] = V::of (r1);
-        r[2] = V::of (r2);
-        r[3] = V::of (r3);
+        alignas (16) float lanes[4];
+        _mm_store_ps (lanes, x.m());
+        float m = 0.0f;
+        for (auto v : lanes)
+            m = v > m ? v : m;
+        return m;
     }
 
-    ORVA_LANE_INLINE static __m128 pointsFrom (const float* b, int base, int mask) noexcept
+    ORVA_INLINE static __m128 pointsFrom (const float* b, int base, int mask) noexcept
     {
         base &= mask;
         if (base + 3 <= mask)
@@ -341,20 +325,20 @@ struct F8
 {
     using Native = float __attribute__ ((vector_size (32)));
     Native v;
-    ORVA_AVX2 ORVA_LANE_INLINE __m256 m() const noexcept { return (__m256) v; }
-    ORVA_AVX2 ORVA_LANE_INLINE static F8 of (__m256 x) noexcept { return { (Native) x }; }
-    ORVA_LANE_INLINE friend F8 operator+ (F8 a, F8 b) noexcept { return { a.v + b.v }; }
-    ORVA_LANE_INLINE friend F8 operator- (F8 a, F8 b) noexcept { return { a.v - b.v }; }
-    ORVA_LANE_INLINE friend F8 operator* (F8 a, F8 b) noexcept { return { a.v * b.v }; }
-    ORVA_LANE_INLINE friend F8 operator* (float a, F8 b) noexcept { return { a * b.v }; }
-    ORVA_LANE_INLINE friend F8 operator* (F8 a, float b) noexcept { return { a.v * b }; }
-    ORVA_LANE_INLINE static F8 at (const float* aligned) noexcept { return { *reinterpret_cast<const Native*> (aligned) }; }
-    ORVA_LANE_INLINE static F8 set (float a, float b, float c, float d, float e, float f, float g, float h) noexcept
+    ORVA_AVX2 ORVA_INLINE __m256 m() const noexcept { return (__m256) v; }
+    ORVA_AVX2 ORVA_INLINE static F8 of (__m256 x) noexcept { return { (Native) x }; }
+    ORVA_INLINE friend F8 operator+ (F8 a, F8 b) noexcept { return { a.v + b.v }; }
+    ORVA_INLINE friend F8 operator- (F8 a, F8 b) noexcept { return { a.v - b.v }; }
+    ORVA_INLINE friend F8 operator* (F8 a, F8 b) noexcept { return { a.v * b.v }; }
+    ORVA_INLINE friend F8 operator* (float a, F8 b) noexcept { return { a * b.v }; }
+    ORVA_INLINE friend F8 operator* (F8 a, float b) noexcept { return { a.v * b }; }
+    ORVA_INLINE static F8 at (const float* aligned) noexcept { return { *reinterpret_cast<const Native*> (aligned) }; }
+    ORVA_INLINE static F8 set (float a, float b, float c, float d, float e, float f, float g, float h) noexcept
     {
         return { Native { a, b, c, d, e, f, g, h } };
     }
     template <int j>
-    ORVA_LANE_INLINE F8 spread() const noexcept
+    ORVA_INLINE F8 spread() const noexcept
     {
         return { __builtin_shufflevector (v, v, j, j, j, j, j + 4, j + 4, j + 4, j + 4) };
     }
@@ -372,122 +356,104 @@ struct Avx2
     using V = F8;
     static constexpr int width = 8;
     using One = Avx2One;
+    using I = __m256i;
 
-    ORVA_AVX2 ORVA_LANE_INLINE static V load (const float* p) noexcept { return V::of (_mm256_loadu_ps (p)); }
-    ORVA_AVX2 ORVA_LANE_INLINE static V loadAligned (const float* p) noexcept { return V::of (_mm256_load_ps (p)); }
-    ORVA_AVX2 ORVA_LANE_INLINE static void store (float* p, V x) noexcept { _mm256_storeu_ps (p, x.m()); }
-    ORVA_AVX2 ORVA_LANE_INLINE static void storeAligned (float* p, V x) noexcept { _mm256_store_ps (p, x.m()); }
-    ORVA_AVX2 ORVA_LANE_INLINE static V splat (float x) noexcept { return V::of (_mm256_set1_ps (x)); }
-    ORVA_AVX2 ORVA_LANE_INLINE static V zero() noexcept { return V::of (_mm256_setzero_ps()); }
-    ORVA_AVX2 ORVA_LANE_INLINE static V abs (V x) noexcept { return V::of (_mm256_andnot_ps (_mm256_set1_ps (-0.0f), x.m())); }
-    ORVA_AVX2 ORVA_LANE_INLINE static bool anyAtLeast (V a, float b) noexcept
+    ORVA_AVX2 ORVA_INLINE static V load (const float* p) noexcept { return V::of (_mm256_loadu_ps (p)); }
+    ORVA_AVX2 ORVA_INLINE static V loadAligned (const float* p) noexcept { return V::of (_mm256_load_ps (p)); }
+    ORVA_AVX2 ORVA_INLINE static void store (float* p, V x) noexcept { _mm256_storeu_ps (p, x.m()); }
+    ORVA_AVX2 ORVA_INLINE static void storeAligned (float* p, V x) noexcept { _mm256_store_ps (p, x.m()); }
+    ORVA_AVX2 ORVA_INLINE static V splat (float x) noexcept { return V::of (_mm256_set1_ps (x)); }
+    ORVA_AVX2 ORVA_INLINE static V zero() noexcept { return V::of (_mm256_setzero_ps()); }
+    ORVA_AVX2 ORVA_INLINE static V abs (V x) noexcept { return V::of (_mm256_andnot_ps (_mm256_set1_ps (-0.0f), x.m())); }
+    ORVA_AVX2 ORVA_INLINE static V max (V a, V b) noexcept { return V::of (_mm256_max_ps (a.m(), b.m())); }
+    ORVA_AVX2 ORVA_INLINE static V min (V a, V b) noexcept { return V::of (_mm256_min_ps (a.m(), b.m())); }
+
+    ORVA_AVX2 ORVA_INLINE static bool anyAtLeast (V a, float b) noexcept
     {
         return _mm256_movemask_ps (_mm256_cmp_ps (a.m(), _mm256_set1_ps (b), _CMP_GE_OQ)) != 0;
     }
-    ORVA_AVX2 ORVA_LANE_INLINE static bool anyAbove (V a, float b) noexcept
+
+    ORVA_AVX2 ORVA_INLINE static bool anyAbove (V a, float b) noexcept
     {
         return _mm256_movemask_ps (_mm256_cmp_ps (a.m(), _mm256_set1_ps (b), _CMP_GT_OQ)) != 0;
     }
 
-    /** A running mark of the lanes above b: seen or a's lanes above b. */
-    ORVA_AVX2 ORVA_LANE_INLINE static V markAbove (V seen, V a, float b) noexcept
+    ORVA_AVX2 ORVA_INLINE static V zeroNaN (V x) noexcept { return V::of (_mm256_and_ps (x.m(), _mm256_cmp_ps (x.m(), x.m(), _CMP_ORD_Q))); }
+
+    ORVA_AVX2 ORVA_INLINE static V zeroNonFinite (V x) noexcept
     {
-        return V::of (_mm256_or_ps (seen.m(), _mm256_cmp_ps (a.m(), _mm256_set1_ps (b), _CMP_GT_OQ)));
+        const auto exponent = _mm256_set1_epi32 (0x7f800000);
+        const auto bits = _mm256_castps_si256 (x.m());
+        return V::of (_mm256_castsi256_ps (_mm256_andnot_si256 (_mm256_cmpeq_epi32 (_mm256_and_si256 (bits, exponent), exponent), bits)));
     }
 
-    ORVA_AVX2 ORVA_LANE_INLINE static bool anyMarked (V seen) noexcept { return _mm256_movemask_ps (seen.m()) != 0; }
+    ORVA_AVX2 ORVA_INLINE static V signOf (V x) noexcept { return V::of (_mm256_and_ps (x.m(), _mm256_set1_ps (-0.0f))); }
+    ORVA_AVX2 ORVA_INLINE static V withSign (V x, V sign) noexcept { return V::of (_mm256_or_ps (x.m(), sign.m())); }
+
+    ORVA_AVX2 ORVA_INLINE static V oneWhereAtLeast (V x, float b) noexcept
+    {
+        return V::of (_mm256_and_ps (_mm256_cmp_ps (x.m(), _mm256_set1_ps (b), _CMP_GE_OQ), _mm256_set1_ps (1.0f)));
+    }
+
+    ORVA_AVX2 ORVA_INLINE static I wholeOf (V d) noexcept { return _mm256_cvttps_epi32 (d.m()); }
+    ORVA_AVX2 ORVA_INLINE static V toFloats (I x) noexcept { return V::of (_mm256_cvtepi32_ps (x)); }
+    ORVA_AVX2 ORVA_INLINE static I bitsOf (V x) noexcept { return _mm256_castps_si256 (x.m()); }
+    ORVA_AVX2 ORVA_INLINE static V ofBits (I x) noexcept { return V::of (_mm256_castsi256_ps (x)); }
+    ORVA_AVX2 ORVA_INLINE static I zeroInts() noexcept { return _mm256_setzero_si256(); }
+    ORVA_AVX2 ORVA_INLINE static I loadInts (const int* p) noexcept { return _mm256_loadu_si256 ((const __m256i*) p); }
+    ORVA_AVX2 ORVA_INLINE static void storeInts (int* p, I x) noexcept { _mm256_storeu_si256 ((__m256i*) p, x); }
+    ORVA_AVX2 ORVA_INLINE static I splatInts (int x) noexcept { return _mm256_set1_epi32 (x); }
+    ORVA_AVX2 ORVA_INLINE static I plusInts (I a, I b) noexcept { return _mm256_add_epi32 (a, b); }
+    ORVA_AVX2 ORVA_INLINE static I minusInts (I a, I b) noexcept { return _mm256_sub_epi32 (a, b); }
+    ORVA_AVX2 ORVA_INLINE static I andInts (I a, I b) noexcept { return _mm256_and_si256 (a, b); }
+    ORVA_AVX2 ORVA_INLINE static I orInts (I a, I b) noexcept { return _mm256_or_si256 (a, b); }
+    ORVA_AVX2 ORVA_INLINE static I xorInts (I a, I b) noexcept { return _mm256_xor_si256 (a, b); }
+
+    ORVA_AVX2 ORVA_INLINE static I clampInts (I x, int lo, int hi) noexcept
+    {
+        return _mm256_min_epi32 (_mm256_max_epi32 (x, _mm256_set1_epi32 (lo)), _mm256_set1_epi32 (hi));
+    }
+
+    template <int n>
+    ORVA_AVX2 ORVA_INLINE static I shiftLeftInts (I x) noexcept
+    {
+        return _mm256_slli_epi32 (x, n);
+    }
+
+    template <int n>
+    ORVA_AVX2 ORVA_INLINE static I shiftRightInts (I x) noexcept
+    {
+        return _mm256_srli_epi32 (x, n);
+    }
+
+    ORVA_AVX2 ORVA_INLINE static bool anyBelow (I x, int b) noexcept
+    {
+        return _mm256_movemask_ps (_mm256_castsi256_ps (_mm256_cmpgt_epi32 (_mm256_set1_epi32 (b), x))) != 0;
+    }
+
+    ORVA_AVX2 ORVA_INLINE static bool anyAbove (I x, int b) noexcept
+    {
+        return _mm256_movemask_ps (_mm256_castsi256_ps (_mm256_cmpgt_epi32 (x, _mm256_set1_epi32 (b)))) != 0;
+    }
+
+    ORVA_AVX2 ORVA_INLINE static bool anyNonZero (I x) noexcept { return _mm256_testz_si256 (x, x) == 0; }
 
     /** Sse2::fourPoints() on eight lanes: lanes k and k + 4 share a
         register until one transpose sorts out all eight. */
-    ORVA_AVX2 ORVA_LANE_INLINE static void fourPoints (const float* const* b, const int* from, int mask, V& p0, V& p1, V& p2, V& p3) noexcept
+    ORVA_AVX2 ORVA_INLINE static void fourPoints (const float* const* b, const int* from, int mask, V& p0, V& p1, V& p2, V& p3) noexcept
     {
         transposePairs (V::of (pairFrom (b, from, mask, 0)), V::of (pairFrom (b, from, mask, 1)), V::of (pairFrom (b, from, mask, 2)),
                         V::of (pairFrom (b, from, mask, 3)), p0, p1, p2, p3);
     }
 
-    /** Four floats from lo in the low half, four from hi in the high one. */
-    ORVA_AVX2 ORVA_LANE_INLINE static V loadHalves (const float* lo, const float* hi) noexcept
-    {
-        return V::of (_mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (lo)), _mm_loadu_ps (hi), 1));
-    }
-
-    ORVA_AVX2 ORVA_LANE_INLINE static void storeHalves (float* lo, float* hi, V x) noexcept
-    {
-        _mm_storeu_ps (lo, _mm256_castps256_ps128 (x.m()));
-        _mm_storeu_ps (hi, _mm256_extractf128_ps (x.m(), 1));
-    }
-
-    ORVA_AVX2 ORVA_LANE_INLINE static __m256 pairFrom (const float* const* b, const int* from, int mask, int k) noexcept
-    {
-        return _mm256_insertf128_ps (_mm256_castps128_ps256 (Sse2::pointsFrom (b[k], from[k], mask)), Sse2::pointsFrom (b[k + 4], from[k + 4], mask), 1);
-    }
-
-    ORVA_AVX2 ORVA_LANE_INLINE static V split (V d, int* whole) noexcept
-    {
-        const auto w = _mm256_cvttps_epi32 (d.m());
-        _mm256_storeu_si256 ((__m256i*) whole, w);
-        return d - V::of (_mm256_cvtepi32_ps (w));
-    }
-
-    using I = __m256i;
-    ORVA_AVX2 ORVA_LANE_INLINE static I wholeOf (V d) noexcept { return _mm256_cvttps_epi32 (d.m()); }
-    ORVA_AVX2 ORVA_LANE_INLINE static V fraction (V d) noexcept { return d - V::of (_mm256_cvtepi32_ps (_mm256_cvttps_epi32 (d.m()))); }
-    ORVA_AVX2 ORVA_LANE_INLINE static I zeroInts() noexcept { return _mm256_setzero_si256(); }
-    ORVA_AVX2 ORVA_LANE_INLINE static I loadInts (const int* p) noexcept { return _mm256_loadu_si256 ((const __m256i*) p); }
-    ORVA_AVX2 ORVA_LANE_INLINE static void storeInts (int* p, I x) noexcept { _mm256_storeu_si256 ((__m256i*) p, x); }
-    ORVA_AVX2 ORVA_LANE_INLINE static I minusOne (I x) noexcept { return _mm256_sub_epi32 (x, _mm256_set1_epi32 (1)); }
-    ORVA_AVX2 ORVA_LANE_INLINE static bool anyBelow (I x, int b) noexcept
-    {
-        return _mm256_movemask_ps (_mm256_castsi256_ps (_mm256_cmpgt_epi32 (_mm256_set1_epi32 (b), x))) != 0;
-    }
-    ORVA_AVX2 ORVA_LANE_INLINE static I differ (I a, I b) noexcept { return _mm256_xor_si256 (a, b); }
-    ORVA_AVX2 ORVA_LANE_INLINE static I either (I a, I b) noexcept { return _mm256_or_si256 (a, b); }
-    ORVA_AVX2 ORVA_LANE_INLINE static bool anyNonZero (I x) noexcept { return _mm256_testz_si256 (x, x) == 0; }
-    ORVA_AVX2 ORVA_LANE_INLINE static I splatInts (int x) noexcept { return _mm256_set1_epi32 (x); }
-    ORVA_AVX2 ORVA_LANE_INLINE static I minusInts (I a, I b) noexcept { return _mm256_sub_epi32 (a, b); }
-    ORVA_AVX2 ORVA_LANE_INLINE static I andInts (I a, I b) noexcept { return _mm256_and_si256 (a, b); }
-    ORVA_AVX2 ORVA_LANE_INLINE static bool anyAbove (I x, int b) noexcept
-    {
-        return _mm256_movemask_ps (_mm256_castsi256_ps (_mm256_cmpgt_epi32 (x, _mm256_set1_epi32 (b)))) != 0;
-    }
-
-    ORVA_AVX2 ORVA_LANE_INLINE static void fourPointsWhole (const float* const* b, const int* from, V& p0, V& p1, V& p2, V& p3) noexcept
+    ORVA_AVX2 ORVA_INLINE static void fourPointsWhole (const float* const* b, const int* from, V& p0, V& p1, V& p2, V& p3) noexcept
     {
         transposePairs (loadHalves (b[0] + from[0], b[4] + from[4]), loadHalves (b[1] + from[1], b[5] + from[5]),
                         loadHalves (b[2] + from[2], b[6] + from[6]), loadHalves (b[3] + from[3], b[7] + from[7]), p0, p1, p2, p3);
     }
 
-    /** Four points of lanes k (low half) and k + 4 (high half) in qk,
-        oldest first, sorted out into the newest (p0) to the oldest (p3). */
-    ORVA_AVX2 ORVA_LANE_INLINE static void transposePairs (V q0, V q1, V q2, V q3, V& p0, V& p1, V& p2, V& p3) noexcept
-    {
-        const auto t0 = _mm256_unpacklo_ps (q0.m(), q1.m()), t1 = _mm256_unpacklo_ps (q2.m(), q3.m());
-        const auto t2 = _mm256_unpackhi_ps (q0.m(), q1.m()), t3 = _mm256_unpackhi_ps (q2.m(), q3.m());
-        p3 = V::of (_mm256_shuffle_ps (t0, t1, _MM_SHUFFLE (1, 0, 1, 0)));
-        p2 = V::of (_mm256_shuffle_ps (t0, t1, _MM_SHUFFLE (3, 2, 3, 2)));
-        p1 = V::of (_mm256_shuffle_ps (t2, t3, _MM_SHUFFLE (1, 0, 1, 0)));
-        p0 = V::of (_mm256_shuffle_ps (t2, t3, _MM_SHUFFLE (3, 2, 3, 2)));
-    }
-
-    /** Sse2::butterfly() on eight lanes, and the stage across the halves. */
-    template <int m>
-    ORVA_AVX2 ORVA_LANE_INLINE static V butterfly (V x) noexcept
-    {
-        static_assert (m == 1 || m == 2 || m == 4);
-        const auto s = (int) 0x80000000;
-        const auto v = x.m();
-        if constexpr (m == 4)
-            return V::of (_mm256_add_ps (_mm256_xor_ps (v, _mm256_castsi256_ps (_mm256_setr_epi32 (0, 0, 0, 0, s, s, s, s))), _mm256_permute2f128_ps (v, v, 1)));
-        else if constexpr (m == 1)
-            return V::of (_mm256_add_ps (_mm256_xor_ps (v, _mm256_castsi256_ps (_mm256_setr_epi32 (0, s, 0, s, 0, s, 0, s))), _mm256_shuffle_ps (v, v, _MM_SHUFFLE (2, 3, 0, 1))));
-        else
-            return V::of (_mm256_add_ps (_mm256_xor_ps (v, _mm256_castsi256_ps (_mm256_setr_epi32 (0, 0, s, s, 0, 0, s, s))), _mm256_shuffle_ps (v, v, _MM_SHUFFLE (1, 0, 3, 2))));
-    }
-
-    ORVA_AVX2 ORVA_LANE_INLINE static V alternate (const float* two) noexcept { return V::of (_mm256_castpd_ps (_mm256_broadcast_sd ((const double*) two))); }
-
     /** The rows of an 8 x 8 block become its columns. */
-    ORVA_AVX2 ORVA_LANE_INLINE static void transpose (V (&x)[8]) noexcept
+    ORVA_AVX2 ORVA_INLINE static void transpose (V (&x)[8]) noexcept
     {
         __m256 r[8];
         for (int j = 0; j < 8; ++j)
@@ -509,7 +475,260 @@ struct Avx2
         x[6] = V::of (_mm256_permute2f128_ps (s2, s6, 0x31));
         x[7] = V::of (_mm256_permute2f128_ps (s3, s7, 0x31));
     }
+
+    /** Sse2::butterfly() on eight lanes, and the stage across the halves. */
+    template <int m>
+    ORVA_AVX2 ORVA_INLINE static V butterfly (V x) noexcept
+    {
+        static_assert (m == 1 || m == 2 || m == 4);
+        const auto s = (int) 0x80000000;
+        const auto v = x.m();
+        if constexpr (m == 4)
+            return V::of (_mm256_add_ps (_mm256_xor_ps (v, _mm256_castsi256_ps (_mm256_setr_epi32 (0, 0, 0, 0, s, s, s, s))), _mm256_permute2f128_ps (v, v, 1)));
+        else if constexpr (m == 1)
+            return V::of (_mm256_add_ps (_mm256_xor_ps (v, _mm256_castsi256_ps (_mm256_setr_epi32 (0, s, 0, s, 0, s, 0, s))), _mm256_shuffle_ps (v, v, _MM_SHUFFLE (2, 3, 0, 1))));
+        else
+            return V::of (_mm256_add_ps (_mm256_xor_ps (v, _mm256_castsi256_ps (_mm256_setr_epi32 (0, 0, s, s, 0, 0, s, s))), _mm256_shuffle_ps (v, v, _MM_SHUFFLE (1, 0, 3, 2))));
+    }
+
+    ORVA_AVX2 ORVA_INLINE static V alternate (const float* two) noexcept { return V::of (_mm256_castpd_ps (_mm256_broadcast_sd ((const double*) two))); }
+
+    /** The largest of the lanes, none of them negative. */
+    ORVA_AVX2 ORVA_INLINE static float largest (V x) noexcept
+    {
+        alignas (32) float lanes[8];
+        _mm256_store_ps (lanes, x.m());
+        float m = 0.0f;
+        for (auto v : lanes)
+            m = v > m ? v : m;
+        return m;
+    }
+
+    /** Four floats from lo in the low half, four from hi in the high one. */
+    ORVA_AVX2 ORVA_INLINE static V loadHalves (const float* lo, const float* hi) noexcept
+    {
+        return V::of (_mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (lo)), _mm_loadu_ps (hi), 1));
+    }
+
+    ORVA_AVX2 ORVA_INLINE static void storeHalves (float* lo, float* hi, V x) noexcept
+    {
+        _mm_storeu_ps (lo, _mm256_castps256_ps128 (x.m()));
+        _mm_storeu_ps (hi, _mm256_extractf128_ps (x.m(), 1));
+    }
+
+    /** A running mark of the lanes above b: seen or a's lanes above b. */
+    ORVA_AVX2 ORVA_INLINE static V markAbove (V seen, V a, float b) noexcept
+    {
+        return V::of (_mm256_or_ps (seen.m(), _mm256_cmp_ps (a.m(), _mm256_set1_ps (b), _CMP_GT_OQ)));
+    }
+
+    ORVA_AVX2 ORVA_INLINE static bool anyMarked (V seen) noexcept { return _mm256_movemask_ps (seen.m()) != 0; }
+
+    ORVA_AVX2 ORVA_INLINE static __m256 pairFrom (const float* const* b, const int* from, int mask, int k) noexcept
+    {
+        return _mm256_insertf128_ps (_mm256_castps128_ps256 (Sse2::pointsFrom (b[k], from[k], mask)), Sse2::pointsFrom (b[k + 4], from[k + 4], mask), 1);
+    }
+
+    /** Four points of lanes k (low half) and k + 4 (high half) in qk,
+        oldest first, sorted out into the newest (p0) to the oldest (p3). */
+    ORVA_AVX2 ORVA_INLINE static void transposePairs (V q0, V q1, V q2, V q3, V& p0, V& p1, V& p2, V& p3) noexcept
+    {
+        const auto t0 = _mm256_unpacklo_ps (q0.m(), q1.m()), t1 = _mm256_unpacklo_ps (q2.m(), q3.m());
+        const auto t2 = _mm256_unpackhi_ps (q0.m(), q1.m()), t3 = _mm256_unpackhi_ps (q2.m(), q3.m());
+        p3 = V::of (_mm256_shuffle_ps (t0, t1, _MM_SHUFFLE (1, 0, 1, 0)));
+        p2 = V::of (_mm256_shuffle_ps (t0, t1, _MM_SHUFFLE (3, 2, 3, 2)));
+        p1 = V::of (_mm256_shuffle_ps (t2, t3, _MM_SHUFFLE (1, 0, 1, 0)));
+        p0 = V::of (_mm256_shuffle_ps (t2, t3, _MM_SHUFFLE (3, 2, 3, 2)));
+    }
 };
+#endif
+
+/** The written interface of a lane type: what every kernel may use. Each
+    operation does on every lane what Scalar does on its one float, with no
+    fused multiply-add, so that a kernel gives the same bits at every width.
+    The any...() tests ask whether any lane passes; the ...Ints operations
+    work on the integer lanes I (counters, whole-sample delays, bits). */
+template <typename L>
+concept Lane = requires (const float* from, float* to, const int* fromInts, int* toInts, float x, int k, typename L::V v, typename L::I i,
+                         const float* const* buffers, typename L::V& point, typename L::V (&block)[L::width])
+{
+    typename L::One; // the lane type of the samples left over after whole groups
+    requires L::width >= 1 && L::width <= 8;
+
+    // Loads, stores and arithmetic on the float lanes V.
+    {
+        L::load (from)
+        } -> std::same_as<typename L::V>;
+    {
+        L::loadAligned (from)
+        } -> std::same_as<typename L::V>;
+    L::store (to, v);
+    L::storeAligned (to, v);
+    {
+        L::splat (x)
+        } -> std::same_as<typename L::V>;
+    {
+        L::zero()
+        } -> std::same_as<typename L::V>;
+    {
+        v + v
+        } -> std::same_as<typename L::V>;
+    {
+        v - v
+        } -> std::same_as<typename L::V>;
+    {
+        v* v
+        } -> std::same_as<typename L::V>;
+    {
+        x* v
+        } -> std::same_as<typename L::V>;
+    {
+        v* x
+        } -> std::same_as<typename L::V>;
+    {
+        L::abs (v)
+        } -> std::same_as<typename L::V>;
+    {
+        L::max (v, v)
+        } -> std::same_as<typename L::V>; // a where neither is larger: NaN in a gives b
+    {
+        L::min (v, v)
+        } -> std::same_as<typename L::V>;
+    {
+        L::anyAtLeast (v, x)
+        } -> std::same_as<bool>;
+    {
+        L::anyAbove (v, x)
+        } -> std::same_as<bool>;
+
+    // The input converter's and the meters' operations.
+    {
+        L::zeroNaN (v)
+        } -> std::same_as<typename L::V>;
+    {
+        L::zeroNonFinite (v)
+        } -> std::same_as<typename L::V>;
+    {
+        L::signOf (v)
+        } -> std::same_as<typename L::V>;
+    {
+        L::withSign (v, v)
+        } -> std::same_as<typename L::V>;
+    {
+        L::oneWhereAtLeast (v, x)
+        } -> std::same_as<typename L::V>;
+
+    // Integer lanes.
+    {
+        L::wholeOf (v)
+        } -> std::same_as<typename L::I>;
+    {
+        L::toFloats (i)
+        } -> std::same_as<typename L::V>;
+    {
+        L::bitsOf (v)
+        } -> std::same_as<typename L::I>;
+    {
+        L::ofBits (i)
+        } -> std::same_as<typename L::V>;
+    {
+        L::zeroInts()
+        } -> std::same_as<typename L::I>;
+    {
+        L::loadInts (fromInts)
+        } -> std::same_as<typename L::I>;
+    L::storeInts (toInts, i);
+    {
+        L::splatInts (k)
+        } -> std::same_as<typename L::I>;
+    {
+        L::plusInts (i, i)
+        } -> std::same_as<typename L::I>;
+    {
+        L::minusInts (i, i)
+        } -> std::same_as<typename L::I>;
+    {
+        L::andInts (i, i)
+        } -> std::same_as<typename L::I>;
+    {
+        L::orInts (i, i)
+        } -> std::same_as<typename L::I>;
+    {
+        L::xorInts (i, i)
+        } -> std::same_as<typename L::I>;
+    {
+        L::clampInts (i, k, k)
+        } -> std::same_as<typename L::I>;
+    {
+        L::template shiftLeftInts<23> (i)
+        } -> std::same_as<typename L::I>;
+    {
+        L::template shiftRightInts<23> (i)
+        } -> std::same_as<typename L::I>;
+    {
+        L::anyBelow (i, k)
+        } -> std::same_as<bool>;
+    {
+        L::anyAbove (i, k)
+        } -> std::same_as<bool>;
+    {
+        L::anyNonZero (i)
+        } -> std::same_as<bool>;
+
+    // The four points of a cubic read for each lane k from buffers[k], the
+    // oldest at fromInts[k] (wrapped with mask k, or lying whole), newest
+    // first; a width x width block turned over.
+    L::fourPoints (buffers, fromInts, k, point, point, point, point);
+    L::fourPointsWhole (buffers, fromInts, point, point, point, point);
+    L::transpose (block);
+};
+
+/** A lane type of several lanes adds the operations across its lanes: the
+    Hadamard butterflies inside a vector, two values alternating over the
+    lanes, and the largest lane. */
+template <typename L>
+concept VectorLane = Lane<L> && L::width >= 4 && requires (const float* from, typename L::V v)
+{
+    {
+        L::template butterfly<1> (v)
+        } -> std::same_as<typename L::V>;
+    {
+        L::template butterfly<2> (v)
+        } -> std::same_as<typename L::V>;
+    {
+        L::alternate (from)
+        } -> std::same_as<typename L::V>;
+    {
+        L::largest (v)
+        } -> std::same_as<float>;
+};
+
+/** A lane type of eight lanes holds both channels' four-sample filter steps
+    side by side, four lanes each. */
+template <typename L>
+concept PairLane = VectorLane<L> && L::width == 8 && requires (const float* from, float* to, typename L::V v, float x)
+{
+    {
+        L::loadHalves (from, from)
+        } -> std::same_as<typename L::V>;
+    L::storeHalves (to, to, v);
+    {
+        L::markAbove (v, v, x)
+        } -> std::same_as<typename L::V>;
+    {
+        L::anyMarked (v)
+        } -> std::same_as<bool>;
+};
+
+/** The widest lane type: a row of it holds eight floats at most. */
+inline constexpr int maxWidth = 8;
+
+static_assert (Lane<Scalar>);
+#if ORVA_HAS_SSE2
+static_assert (Lane<Sse2> && VectorLane<Sse2>);
+#endif
+#if ORVA_HAS_AVX2
+static_assert (Lane<Avx2One> && Lane<Avx2> && VectorLane<Avx2> && PairLane<Avx2>);
 #endif
 
 /** The widest lane type of the x86-64 baseline, or the scalar one where the
@@ -535,18 +754,35 @@ using Wide = Baseline;
     steps side by side (eight lanes). */
 inline constexpr bool widePairs = Wide::width == 8;
 
-/** Calls fn with the lane type the engine runs with: the wide one where
-    the processor has AVX2 (wide set), the baseline one otherwise. The
-    kernels of each lane type are compiled in their own file (simd/). */
-template <typename Fn>
-ORVA_LANE_INLINE void dispatch (bool wide, Fn&& fn)
+/** Which lane type the engine's kernels run with: the wide one where the
+    processor has AVX2, the baseline one otherwise. The scalar one gives the
+    same bits and is chosen only to check that (tests). */
+enum class Path
 {
-    if (wide)
+    scalar,
+    baseline,
+    wide
+};
+
+/** Calls fn with the lane type of path. The kernels of each lane type are
+    compiled in their own file (simd/). */
+template <typename Fn>
+ORVA_INLINE void dispatch (Path path, Fn&& fn)
+{
+    if (path == Path::wide)
         fn (Wide {});
-    else
+    else if (path == Path::baseline)
         fn (Baseline {});
+    else
+        fn (Scalar {});
 }
 
 /** Whether this processor has AVX2 (x86-64 builds with GCC or clang). */
 bool hasAvx2() noexcept;
+
+/** The fastest path this processor runs. */
+inline Path fastestPath() noexcept
+{
+    return hasAvx2() ? Path::wide : Path::baseline;
+}
 } // namespace orva::simd

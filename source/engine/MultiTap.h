@@ -1,0 +1,79 @@
+#pragma once
+
+// The multi-tap programs (NONLIN, REVERSE, IMAGE): 48 taps of the mono
+// input spread over a window, each with its own gains, two diffusers on the
+// left (and on the right for some programs), through the tone low-pass.
+// processPlain() (PlainForms.cpp) is the form to read first.
+
+#include "engine/DelayLine.h"
+#include "engine/Filters.h"
+#include "engine/InputFilter.h"
+#include "engine/Params.h"
+#include "engine/Sizes.h"
+#include "engine/Tone.h"
+#include "engine/Voicing.h"
+#include "engine/simd/Lanes.h"
+
+#include <array>
+#include <span>
+
+namespace orva
+{
+
+class MultiTap
+{
+public:
+    void prepare (float rate);
+    void clear() noexcept;
+
+    /** Voices the diffusers (the default room's first and third of each
+        channel). */
+    void setup() noexcept;
+
+    template <typename Out>
+    void process (const Params& p, int type, InputFilter& input, Out& out, simd::Path path, const float* inL, const float* inR, float* outL,
+                  float* outR, int n) noexcept;
+    void processPlain (const Params& p, int type, InputFilter& input, const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
+
+    /** Whether multi-tap type t diffuses its right side as well as its left. */
+    static bool diffusesRight (int t) noexcept { return t == 7 || t == 16; }
+
+    const mx::DelayLine& line() const noexcept { return memory; }
+    const mx::Allpass& diffuser (size_t c, size_t j) const noexcept { return diffusers[c][j]; }
+
+    template <typename Fn>
+    void forEachMemory (Fn&& fn)
+    {
+        fn (std::span<mx::DelayLine> (&memory, 1));
+        for (auto& chain : diffusers)
+            for (auto& ap : chain)
+                fn (std::span<mx::Allpass> (&ap, 1));
+    }
+
+    template <typename Fn>
+    void forEachFilterState (Fn&& fn) const
+    {
+        for (const auto& f : tone.channel)
+            fn (f.state);
+    }
+
+private:
+    /** The pattern and its delays for the settings. */
+    void updateTaps (const Params& p, int type) noexcept;
+
+    float sampleRate = 48000.0f;
+    mx::DelayLine memory;
+    std::array<std::array<mx::Allpass, 2>, 2> diffusers;
+    ToneFilter tone;
+
+    int tapsType = -1;
+    TapPattern taps;
+    int tapDelaysType = -1;
+    float tapDelaysP = 0.0f, tapDelaysW = 0.0f;
+    std::array<int, numTaps> tapDelays {};
+    int tapLongest = 0;
+    int tapSpread = 0;                    // longest tap delay minus the shortest
+    std::array<int, numTaps> tapAhead {}; // how far each tap reads ahead of the longest
+};
+
+} // namespace orva
