@@ -49,6 +49,10 @@ if(ORVA9_XLIB)
         SOURCES ${ORVA9_CLAP_GUI_TEST_SOURCES}
         LIBS orva_test_main orva_clap_testhost "${ORVA9_XLIB}"
         LABELS clap gui
+        # A screen wider than the panel's largest size: the limits the host is
+        # offered are then the editor's own, not the work area's (the editor
+        # keeps within the work area; its own tests show that).
+        ENVIRONMENT "ORVA9_XVFB_SCREEN=4096x2160x24"
         LAUNCHER bash "${PROJECT_SOURCE_DIR}/tests/reliability/with_display.sh")
     add_dependencies(orva_clap_gui_tests ORVA9_CLAP)
 endif()

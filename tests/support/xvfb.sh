@@ -1,7 +1,8 @@
 # Sourced by the test scripts that need an X display of their own.
 #
 #   orva_start_xvfb FIRST LAST    starts Xvfb on the first free display number
-#                                 in FIRST..LAST, exports DISPLAY, sets
+#                                 in FIRST..LAST (its screen ORVA9_XVFB_SCREEN,
+#                                 default 1920x1080x24), exports DISPLAY, sets
 #                                 ORVA_XVFB_PID; returns 1 (server log on
 #                                 stderr) when none could be started
 #   orva_intern_wm_atoms          makes the bare server look like a desktop
@@ -18,7 +19,7 @@ orva_start_xvfb() {
     for n in $(seq "$first" "$last"); do
         { [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; } && continue
         # -noreset keeps the atoms interned below when their client leaves.
-        Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp -noreset >"$log" 2>&1 &
+        Xvfb ":$n" -screen 0 "${ORVA9_XVFB_SCREEN:-1920x1080x24}" -nolisten tcp -noreset >"$log" 2>&1 &
         ORVA_XVFB_PID=$!
         for _ in $(seq 100); do
             [ -e "/tmp/.X11-unix/X$n" ] && break
