@@ -89,7 +89,11 @@ ORVA_KERNELS (ORVA_EXTERN_KERNEL_INSTANCE)
 ORVA_KERNELS (ORVA_EXTERN_KERNEL_INSTANCE)
  #undef ORVA_KERNEL_LANE
 #endif
-#if ORVA_HAS_AVX2
+// Not in the file that defines the AVX2 instances: clang takes the target of an
+// instance from its first declaration, and this one would come before the
+// kernels' definitions are compiled for AVX2 (it then refuses to inline the
+// AVX2 steps into the instance).
+#if ORVA_HAS_AVX2 && ! defined(ORVA_AVX2_KERNELS_FILE)
  #define ORVA_KERNEL_LANE simd::Avx2
 ORVA_KERNELS (ORVA_EXTERN_KERNEL_INSTANCE)
 ORVA_PAIR_KERNELS (ORVA_EXTERN_KERNEL_INSTANCE)

@@ -4,6 +4,8 @@
 // for the AVX2 lane type alone) is compiled for AVX2, so no function that
 // a baseline processor may run is ever built with AVX2 instructions.
 
+#define ORVA_AVX2_KERNELS_FILE 1
+
 #include "engine/BiquadSteps.h"
 #include "engine/DelayLine.h"
 #include "engine/Filters.h"
