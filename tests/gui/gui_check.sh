@@ -147,6 +147,10 @@ wait_for power 'v == 0' 'the power switch turns the unit off'
 sleep 0.3
 import -window root "$OUT/3-power-off.png"
 expect_window_lit "$OUT/3-power-off.png" blank
+# The pointer has rested on the switch past the tooltip's delay: away and
+# back, and past the double-click time, the second click is a click of its own.
+xdotool mousemove --sync 2 2
+sleep 0.5
 click 2338 212
 wait_for power 'v == 1' 'the power switch turns the unit on'
 
