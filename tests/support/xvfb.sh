@@ -14,12 +14,19 @@
 ORVA_XVFB_PID=""
 
 orva_start_xvfb() {
-    local first="$1" last="$2" n log
+    local first="$1" last="$2" n log lock
     log="$(mktemp)"
+    # Tests start their servers in parallel: one at a time picks a number and
+    # waits for its server, so two never take the same number (the loser of
+    # such a race can take long to exit on a busy machine, and its test then
+    # talks to the winner's server until that one is ended under it).
+    exec {lock}>"${TMPDIR:-/tmp}/orva9-xvfb-start.lock"
+    flock "$lock"
     for n in $(seq "$first" "$last"); do
         { [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; } && continue
         # -noreset keeps the atoms interned below when their client leaves.
-        Xvfb ":$n" -screen 0 "${ORVA9_XVFB_SCREEN:-1920x1080x24}" -nolisten tcp -noreset >"$log" 2>&1 &
+        # (the lock's descriptor is not handed to the server, which would hold the lock)
+        Xvfb ":$n" -screen 0 "${ORVA9_XVFB_SCREEN:-1920x1080x24}" -nolisten tcp -noreset >"$log" 2>&1 {lock}>&- &
         ORVA_XVFB_PID=$!
         for _ in $(seq 100); do
             [ -e "/tmp/.X11-unix/X$n" ] && break
@@ -31,10 +38,12 @@ orva_start_xvfb() {
         if kill -0 "$ORVA_XVFB_PID" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
             rm -f "$log"
             export DISPLAY=":$n"
+            exec {lock}>&-
             return 0
         fi
         orva_stop_xvfb
     done
+    exec {lock}>&-
     cat "$log" >&2
     rm -f "$log"
     return 1
