@@ -87,8 +87,14 @@ public:
 
     /** The lane type the kernels run with: eight lanes where the processor
         has AVX2, four otherwise; every path gives the same output to the
-        bit. */
-    simd::Path path = simd::fastestPath();
+        bit. scalarLanes (for the plain-form tests) runs them one float at a
+        time. */
+    bool wideVectors = simd::fastestPath() == simd::Path::wide;
+    bool scalarLanes = false;
+    simd::Path path() const noexcept
+    {
+        return scalarLanes ? simd::Path::scalar : wideVectors ? simd::Path::wide : simd::Path::baseline;
+    }
     bool ready = false;
     bool clipped = false; // a sample of the output stage passed 0.98
 

@@ -111,7 +111,7 @@ inline void prepareSounding (orva::OrvaEngine& e, int program, float fs, bool wi
         p.predelay = predelayMs;
     prepare (e, fs, p);
     e.ready = true;
-    e.path = wide ? orva::simd::Path::wide : orva::simd::Path::baseline;
+    e.wideVectors = wide;
 }
 
 /** n samples of stereo noise (seeds seed and seed + 1) through e in uneven

@@ -53,7 +53,7 @@ class Session
 public:
     Session (double rate, bool wide) : unit (rate, kMaxBlock), fs (rate)
     {
-        unit.proc.dsp.path = wide ? orva::simd::Path::wide : orva::simd::Path::baseline;
+        unit.proc.dsp.wideVectors = wide;
     }
 
     /** Runs seconds of stereo noise through the unit in the uneven block

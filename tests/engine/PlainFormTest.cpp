@@ -106,7 +106,8 @@ Rendered render (const Case& c, orva::simd::Path path, bool transparentFilters)
         fast.output.design (mx::Biquad {});
     }
     auto plain = fast;
-    fast.path = path;
+    fast.scalarLanes = path == orva::simd::Path::scalar;
+    fast.wideVectors = path == orva::simd::Path::wide;
 
     // Long enough for the longest line to come round several times; loud
     // enough that some writes reach the limiters' knees.
