@@ -72,15 +72,15 @@ template <typename Out>
 void OrvaEngine::run (Out& out, float* left, float* right, int n) noexcept
 {
     if (isReverbType (type))
-        reverb.process (input, out, path (), left, right, left, right, n);
+        reverb.process (input, out, path(), left, right, left, right, n);
     else if (type == 5)
-        chorus.process (params, input, out, path (), left, right, left, right, n);
+        chorus.process (params, input, out, path(), left, right, left, right, n);
     else if (type == 6)
-        echo.process (params, input, out, path (), left, right, left, right, n);
+        echo.process (params, input, out, path(), left, right, left, right, n);
     else if (type == 15)
-        delay.process (params, input, out, path (), left, right, left, right, n);
+        delay.process (params, input, out, path(), left, right, left, right, n);
     else
-        multiTap.process (params, type, input, out, path (), left, right, left, right, n);
+        multiTap.process (params, type, input, out, path(), left, right, left, right, n);
 }
 
 void OrvaEngine::process (float* left, float* right, int n) noexcept
@@ -88,7 +88,7 @@ void OrvaEngine::process (float* left, float* right, int n) noexcept
     // The output stage runs inside each algorithm's last loop, where its
     // filter chain overlaps with the algorithm's own work.
     output.setTrimFor (type);
-    output.begin (path ());
+    output.begin (path());
     run (output, left, right, n);
     if (output.clippedInBlock())
         clipped = true;
@@ -113,7 +113,7 @@ void OrvaEngine::processPlain (float* left, float* right, int n) noexcept
     else
         multiTap.processPlain (params, type, input, left, right, left, right, n);
     output.setTrimFor (type);
-    output.begin (path ());
+    output.begin (path());
     output.processPlain (left, right, n);
     if (output.clippedInBlock())
         clipped = true;

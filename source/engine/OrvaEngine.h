@@ -93,7 +93,8 @@ public:
     bool scalarLanes = false;
     simd::Path path() const noexcept
     {
-        return scalarLanes ? simd::Path::scalar : wideVectors ? simd::Path::wide : simd::Path::baseline;
+        return scalarLanes ? simd::Path::scalar : wideVectors ? simd::Path::wide
+                                                              : simd::Path::baseline;
     }
     bool ready = false;
     bool clipped = false; // a sample of the output stage passed 0.98
