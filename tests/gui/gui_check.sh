@@ -33,6 +33,10 @@ fail() {
     echo "gui check FAILED: $*"
     echo "--- last state:"
     cat "$STATE" 2>/dev/null
+    if [ -s "${STATE2:-}" ]; then
+        echo "--- last state of the second editor:"
+        cat "$STATE2"
+    fi
     import -window root "$OUT/failure.png" 2>/dev/null && echo "screenshot: $OUT/failure.png"
     exit 1
 }
@@ -241,9 +245,10 @@ read -r X2 Y2 _ _ <<<"$(value2 editor)"
 S2="$(value2 scale)"
 px=$(awk -v x="$X2" -v s="$S2" 'BEGIN { printf "%d", x + (1200 - 14) * s }')
 py=$(awk -v y="$Y2" -v s="$S2" 'BEGIN { printf "%d", y + (440 - 54) * s }')
-# The first editor's menu may still hold the pointer for a moment: click until
-# the second editor has the keyboard.
-for _ in 1 2 3 4 5; do
+# The first editor's menu may still hold the pointer for a moment, and on a
+# loaded machine the second host reports late: click until the second editor
+# has the keyboard, for up to about 10 s.
+for _ in $(seq 20); do
     sleep 0.3
     xdotool mousemove --sync "$px" "$py" click 1
     sleep 0.2
