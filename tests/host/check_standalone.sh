@@ -133,21 +133,23 @@ stop_app
 export JACK_DEFAULT_SERVER="orva9-test-$$"
 if [ -n "${ORVA9_TARGET_EMULATOR:-}" ]; then
     echo "jack: not run under $ORVA9_TARGET_EMULATOR (an emulated JACK client cannot use the host's JACK server)"
-elif ! { jackd -r -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
+else
+    jackd -r -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
     jack_pid=$!
-    jack_wait -w -t 10 >/dev/null 2>&1; }; then
-    fail "the JACK dummy server did not start:"; cat "$work/jackd.log"
-elif run_app jack; then
-    ports=""
-    for _ in $(seq 1 25); do
-        ports="$(jack_lsp 2>/dev/null | grep -c '^ORVA9:' || true)"
-        [ "$ports" -ge 4 ] && break
-        sleep 0.2
-    done
-    n="$(notice_pixels "$work/jack.png")"
-    echo "jack: $ports ORVA9 ports, notice $n px"
-    [ "$ports" -ge 4 ] || { fail "jack: the app did not open the JACK server"; jack_lsp 2>&1 || true; }
-    [ "$n" -lt 10 ] || fail "jack: the window says no audio device is open although JACK is"
+    if ! jack_wait -w -t 10 >/dev/null 2>&1; then
+        fail "the JACK dummy server did not start:"; cat "$work/jackd.log"
+    elif run_app jack; then
+        ports=""
+        for _ in $(seq 1 25); do
+            ports="$(jack_lsp 2>/dev/null | grep -c '^ORVA9:' || true)"
+            [ "$ports" -ge 4 ] && break
+            sleep 0.2
+        done
+        n="$(notice_pixels "$work/jack.png")"
+        echo "jack: $ports ORVA9 ports, notice $n px"
+        [ "$ports" -ge 4 ] || { fail "jack: the app did not open the JACK server"; jack_lsp 2>&1 || true; }
+        [ "$n" -lt 10 ] || fail "jack: the window says no audio device is open although JACK is"
+    fi
 fi
 stop_app
 
