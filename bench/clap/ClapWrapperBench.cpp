@@ -23,7 +23,7 @@
 #include "ClapHost.h"
 #include "HeadlessJuce.h"
 #include "OrvaHost.h"
-#include "processor/ParameterIds.h"
+#include "processor/ParameterTable.h"
 #include "processor/Programs.h"
 #include "support/PrivateHome.h"
 

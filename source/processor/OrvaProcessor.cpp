@@ -4,6 +4,15 @@ namespace
 {
 // How soon the message thread passes on a program change made on the audio thread.
 constexpr int kProgramNoticeIntervalMs = 40;
+
+void setNotifyingHost (juce::RangedAudioParameter* p, float value)
+{
+    if (p == nullptr)
+        return;
+
+    // convertTo0to1 clamps to the range and snaps to its interval.
+    p->setValueNotifyingHost (p->convertTo0to1 (value));
+}
 } // namespace
 
 OrvaProcessor::OrvaProcessor()
@@ -12,16 +21,16 @@ OrvaProcessor::OrvaProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, "ORVA9", createLayout())
 {
-    // The layout follows the order of kParamIds, so that rawValue (Param::x) is x's value.
-    for (size_t i = 0; i < orva::kNumParams; ++i)
+    // The layout follows the table, so that the host's parameter i is row i.
+    for (const auto& row : orva::kParameters)
     {
-        auto& raw = this->*rawPointers[i];
-        raw = apvts.getRawParameterValue (orva::kParamIds[i]);
+        auto& raw = rawPointers[(size_t) row.param];
+        raw = apvts.getRawParameterValue (row.id);
         jassert (raw != nullptr);
-        jassert (dynamic_cast<juce::RangedAudioParameter*> (getParameters()[(int) i])->getParameterID() == orva::kParamIds[i]);
+        jassert (dynamic_cast<juce::RangedAudioParameter*> (getParameters()[(int) row.param])->getParameterID() == row.id);
     }
 
-    apvts.addParameterListener (orva::id::program, this);
+    apvts.addParameterListener (orva::paramId (orva::Param::program), this);
 
     readStoresFile();
 
@@ -31,7 +40,7 @@ OrvaProcessor::OrvaProcessor()
 OrvaProcessor::~OrvaProcessor()
 {
     programNotice.stopTimer();
-    apvts.removeParameterListener (orva::id::program, this);
+    apvts.removeParameterListener (orva::paramId (orva::Param::program), this);
 }
 
 //==============================================================================
@@ -82,17 +91,17 @@ float OrvaProcessor::param (const juce::String& id) const
 
 void OrvaProcessor::setParam (const juce::String& id, float value)
 {
-    auto* p = apvts.getParameter (id);
-    if (p == nullptr)
-        return;
+    setNotifyingHost (apvts.getParameter (id), value);
+}
 
-    // convertTo0to1 clamps to the range and snaps to its interval.
-    p->setValueNotifyingHost (p->convertTo0to1 (value));
+void OrvaProcessor::setParam (orva::Param p, float value)
+{
+    setNotifyingHost (apvts.getParameter (orva::paramId (p)), value);
 }
 
 void OrvaProcessor::parameterChanged (const juce::String& id, float value)
 {
-    if (id != orva::id::program)
+    if (id != orva::paramId (orva::Param::program))
         return;
 
     const auto p = orva::clampProgram ((int) std::lround (value));
@@ -116,12 +125,12 @@ void OrvaProcessor::parameterChanged (const juce::String& id, float value)
 
 bool OrvaProcessor::powerOn() const
 {
-    return param (orva::id::power) > 0.5f;
+    return param (orva::Param::power) > 0.5f;
 }
 
 bool OrvaProcessor::echoBEdited() const
 {
-    return orva::programRow (currentProgram).type == orva::kEchoType && param (orva::id::echoside) > 0.5f;
+    return orva::programRow (currentProgram).type == orva::kEchoType && param (orva::Param::echoside) > 0.5f;
 }
 
 //==============================================================================

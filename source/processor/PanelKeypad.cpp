@@ -19,11 +19,12 @@ int leadingInteger (const juce::String& text)
 }
 } // namespace
 
-OrvaProcessor::EditedIds OrvaProcessor::editedIds() const
+OrvaProcessor::EditedParams OrvaProcessor::editedParams() const
 {
+    using orva::Param;
     if (echoBEdited())
-        return { orva::id::predelayB, orva::id::decayB, orva::id::lowB, orva::id::highB };
-    return { orva::id::predelay, orva::id::decay, orva::id::low, orva::id::high };
+        return { Param::predelayB, Param::decayB, Param::lowB, Param::highB };
+    return { Param::predelay, Param::decay, Param::low, Param::high };
 }
 
 int OrvaProcessor::predelayLimit() const
@@ -51,7 +52,7 @@ void OrvaProcessor::pressKey (const juce::String& key)
     if (key == "A" || key == "B")
     {
         if (row.type == orva::kEchoType)
-            setParam (orva::id::echoside, key == "A" ? 0.0f : 1.0f);
+            setParam (orva::Param::echoside, key == "A" ? 0.0f : 1.0f);
         return;
     }
 
@@ -85,7 +86,7 @@ void OrvaProcessor::pressKey (const juce::String& key)
 void OrvaProcessor::enterEntry()
 {
     const auto& row = orva::programRow (currentProgram);
-    const auto ids = editedIds();
+    const auto ids = editedParams();
 
     const auto text = entry;
     entry.clear();
@@ -174,7 +175,7 @@ void OrvaProcessor::selectFunction (int fn)
 
 void OrvaProcessor::togglePower()
 {
-    setParam (orva::id::power, powerOn() ? 0.0f : 1.0f);
+    setParam (orva::Param::power, powerOn() ? 0.0f : 1.0f);
     entry.clear();
     entryActive = false;
     nudgeDir = 0;

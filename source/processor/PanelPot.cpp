@@ -28,7 +28,7 @@ void OrvaProcessor::potMoved (float pos)
         return;
 
     const auto& row = orva::programRow (currentProgram);
-    const auto* target = editedIds().decay;
+    const auto target = editedParams().decay;
     const auto v = toTenths ((double) row.decayMin + ((double) row.decayMax - (double) row.decayMin) * (double) potPos);
 
     // A movement too small to reach the next tenth changes nothing, not even the edited mark.
@@ -71,7 +71,7 @@ void OrvaProcessor::nudge (int dir)
     entryActive = false;
 
     const auto& row = orva::programRow (currentProgram);
-    const auto ids = editedIds();
+    const auto ids = editedParams();
 
     switch (selected)
     {
@@ -96,14 +96,15 @@ void OrvaProcessor::nudge (int dir)
             break;
         }
 
+        // A filter step stops at the ends of the parameter's range.
         case 3:
             if (row.hasLow)
-                setParam (ids.low, (float) juce::jlimit (-9, 9, (int) param (ids.low) + dir));
+                setParam (ids.low, (float) ((int) param (ids.low) + dir));
             break;
 
         case 4:
             if (row.hasHigh)
-                setParam (ids.high, (float) juce::jlimit (-9, 0, (int) param (ids.high) + dir));
+                setParam (ids.high, (float) ((int) param (ids.high) + dir));
             break;
 
         default:

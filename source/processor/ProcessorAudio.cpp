@@ -44,11 +44,11 @@ void mixInto (float* __restrict dry, const float* __restrict wet, float cd, floa
 
 OrvaProcessor::ControlBits OrvaProcessor::readControls() const noexcept
 {
-    using orva::Param;
-    const auto bits = [this] (Param p) { return std::bit_cast<uint32_t> (rawValue (p)); };
-    return { { bits (Param::predelay), bits (Param::decay), bits (Param::low), bits (Param::high), bits (Param::echoside),
-               bits (Param::predelayB), bits (Param::decayB), bits (Param::lowB), bits (Param::highB) },
-             audioProgram.load() };
+    ControlBits c;
+    for (const auto p : orva::kEngineControls)
+        c.values[(size_t) p] = std::bit_cast<uint32_t> (param (p));
+    c.program = audioProgram.load();
+    return c;
 }
 
 orva::Params OrvaProcessor::gather() const
@@ -58,18 +58,19 @@ orva::Params OrvaProcessor::gather() const
 
 orva::Params OrvaProcessor::gather (const ControlBits& c) const noexcept
 {
-    const auto value = [&c] (size_t k) { return std::bit_cast<float> (c.values[k]); };
+    using orva::Param;
+    const auto value = [&c] (Param k) { return std::bit_cast<float> (c.values[(size_t) k]); };
     orva::Params p;
     p.program = orva::clampProgram (c.program);
-    p.predelay = value (0);
-    p.decay = value (1);
-    p.low = (int) value (2);
-    p.high = (int) value (3);
-    p.echoside = value (4) > 0.5f ? 1 : 0;
-    p.predelayB = value (5);
-    p.decayB = value (6);
-    p.lowB = (int) value (7);
-    p.highB = (int) value (8);
+    p.predelay = value (Param::predelay);
+    p.decay = value (Param::decay);
+    p.low = (int) value (Param::low);
+    p.high = (int) value (Param::high);
+    p.echoside = value (Param::echoside) > 0.5f ? 1 : 0;
+    p.predelayB = value (Param::predelayB);
+    p.decayB = value (Param::decayB);
+    p.lowB = (int) value (Param::lowB);
+    p.highB = (int) value (Param::highB);
 
     const auto& row = orva::kPrograms[p.program];
 
@@ -123,7 +124,7 @@ void OrvaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
         buffer.copyFrom (1, 0, buffer, 0, 0, n);
 
     // Power off is not a bypass: the output is silent, dry included.
-    if (rawValue (orva::Param::power) <= 0.5f)
+    if (param (orva::Param::power) <= 0.5f)
     {
         if (! poweredDown)
         {
@@ -162,9 +163,9 @@ void OrvaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
             memo = { position, orva::levelGain (position) };
         return memo.gain;
     };
-    inGain.setTarget (level (inMemo, rawValue (orva::Param::in)));
-    outGain.setTarget (level (outMemo, rawValue (orva::Param::out)));
-    mixAmount.setTarget (rawValue (orva::Param::mix) / 100.0f);
+    inGain.setTarget (level (inMemo, param (orva::Param::in)));
+    outGain.setTarget (level (outMemo, param (orva::Param::out)));
+    mixAmount.setTarget (param (orva::Param::mix) / 100.0f);
 
     auto* dryL = buffer.getWritePointer (0);
     auto* dryR = numChannels > 1 ? buffer.getWritePointer (1) : dryL;

@@ -8,7 +8,7 @@
 #include "ClapHost.h"
 
 #include "processor/OrvaProcessor.h"
-#include "processor/ParameterIds.h"
+#include "processor/ParameterTable.h"
 #include "processor/Programs.h"
 
 #include <gtest/gtest.h>

@@ -22,8 +22,8 @@ struct PanelState
 PanelState stateOf (const OrvaProcessor& p)
 {
     PanelState s;
-    for (auto* id : orva::kParamIds)
-        s.params.push_back (p.param (id));
+    for (const auto& row : orva::kParameters)
+        s.params.push_back (p.param (row.param));
     s.currentProgram = p.currentProgram;
     s.selected = p.selected;
     s.nudgeDir = p.nudgeDir;

@@ -14,8 +14,8 @@ using edtest::GestureCounter;
 std::vector<float> allParams (const OrvaProcessor& p)
 {
     std::vector<float> v;
-    for (auto* id : orva::kParamIds)
-        v.push_back (p.param (id));
+    for (const auto& row : orva::kParameters)
+        v.push_back (p.param (row.param));
     return v;
 }
 

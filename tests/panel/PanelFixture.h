@@ -31,8 +31,8 @@ inline void keys (OrvaProcessor& p, const std::string& seq)
 inline std::map<std::string, float> paramSnapshot (const OrvaProcessor& p)
 {
     std::map<std::string, float> m;
-    for (const auto* id : orva::kParamIds)
-        m[id] = p.param (id);
+    for (const auto& row : orva::kParameters)
+        m[row.id] = p.param (row.param);
     return m;
 }
 

@@ -395,8 +395,8 @@ TEST_F (PanelTest, RestoreTellsTheHostEveryParameterAndLeavesTheFileAlone)
     const auto mb = stateOf (p());
     paneltest::ParamSpy spy (p());
     restore (p(), mb); // nothing changes, yet the host hears of every value
-    for (const auto* id : orva::kParamIds)
-        EXPECT_GE (spy.count (id), 1) << id;
+    for (const auto& row : orva::kParameters)
+        EXPECT_GE (spy.count (row.id), 1) << row.id;
     EXPECT_FALSE (std::filesystem::exists (orvatest::storesFilePath()));
 }
 

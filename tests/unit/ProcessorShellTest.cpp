@@ -16,8 +16,8 @@ struct ExpectedParam
     const char* label;
 };
 
-// The host's parameter list, in the order of orva::kParamIds (whose text the
-// saved-state fixtures of tests/compat pin).
+// The host's parameter list, in the order of the parameter table (whose IDs
+// the saved-state fixtures of tests/compat pin).
 const ExpectedParam kLayout[] = {
     { "Program", 0, 17, 1, 0, "" },
     { "Pre-Delay", 0, 1200, 1, 0, "ms" },
@@ -57,11 +57,11 @@ TEST (ProcessorShell, ParameterLayoutMatchesTheHostList)
     OrvaProcessor proc;
     const auto& params = proc.getParameters();
     ASSERT_EQ (params.size(), (int) std::size (kLayout));
-    ASSERT_EQ (std::size (kLayout), orva::kParamIds.size());
+    ASSERT_EQ (std::size (kLayout), orva::kNumParams);
 
     for (int i = 0; i < params.size(); ++i)
     {
-        const auto* id = orva::kParamIds[(size_t) i];
+        const auto* id = orva::kParameters[(size_t) i].id;
         SCOPED_TRACE (id);
         auto* p = dynamic_cast<juce::RangedAudioParameter*> (params[i]);
         ASSERT_NE (p, nullptr);
