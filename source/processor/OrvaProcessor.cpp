@@ -1,5 +1,7 @@
 #include "processor/OrvaProcessor.h"
 
+#include "editor/OrvaEditor.h"
+
 namespace
 {
 // How soon the message thread passes on a program change made on the audio thread.
@@ -50,6 +52,13 @@ double OrvaProcessor::getTailLengthSeconds() const { return 12.0; }
 bool OrvaProcessor::acceptsMidi() const { return false; }
 bool OrvaProcessor::producesMidi() const { return false; }
 bool OrvaProcessor::hasEditor() const { return true; }
+
+juce::AudioProcessorEditor* OrvaProcessor::createEditor()
+{
+    // The host takes ownership of the editor it asked for.
+    return new OrvaEditor (*this);
+}
+
 int OrvaProcessor::getNumPrograms() { return orva::kNumPrograms; }
 int OrvaProcessor::getCurrentProgram() { return currentProgram; }
 
@@ -97,6 +106,25 @@ void OrvaProcessor::setParam (const juce::String& id, float value)
 void OrvaProcessor::setParam (orva::Param p, float value)
 {
     setNotifyingHost (apvts.getParameter (orva::paramId (p)), value);
+}
+
+// An LV2 host keeps every parameter's value in a control port of its own and
+// learns of a value that the unit set itself (a program load, a recall, a
+// state restore) only when the LV2 editor writes it to the port. The LV2
+// wrapper has the editor write each parameter whose listeners were told of a
+// change that did not come through its port; telling them of every current
+// value makes it write all fourteen, so a host whose ports missed a change
+// made while the editor was closed (a session saved before the parameters
+// were ports restores none of them) holds the unit's values again once the
+// editor opens. Other formats read the values themselves (a VST3 host would
+// take the same call for an edit), so they are left out.
+void OrvaProcessor::reportValuesToLv2Host()
+{
+    if (wrapperType != wrapperType_LV2)
+        return;
+
+    for (auto* p : getParameters())
+        p->sendValueChangedMessageToListeners (p->getValue());
 }
 
 void OrvaProcessor::parameterChanged (const juce::String& id, float value)
