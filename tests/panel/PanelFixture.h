@@ -54,13 +54,11 @@ struct ParamSpy : juce::AudioProcessorParameter::Listener
     void parameterValueChanged (int index, float) override { ++calls[index]; }
     void parameterGestureChanged (int, bool) override {}
 
-    int count (const char* id) const
+    /** The notifications of one parameter: the host's parameter i is the table's row i. */
+    int count (orva::Param p) const
     {
-        const auto& params = proc.getParameters();
-        for (int i = 0; i < params.size(); ++i)
-            if (auto* r = dynamic_cast<juce::RangedAudioParameter*> (params[i]); r != nullptr && r->getParameterID() == id)
-                return calls.count (i) != 0 ? calls.at (i) : 0;
-        return -1;
+        const auto i = (int) p;
+        return calls.count (i) != 0 ? calls.at (i) : 0;
     }
 
     OrvaProcessor& proc;
