@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstddef>
+#include <initializer_list>
 #include <span>
 #include <string_view>
 
@@ -178,8 +179,41 @@ constexpr bool choicesSpanTheirItems() noexcept
     return true;
 }
 
+/** No two rows share an ID, a sound key or a stores-file attribute (a
+    store's own "i", "used" and "prog" included): a shared key would make one
+    value overwrite another in a file. */
+constexpr bool keysAreUnique() noexcept
+{
+    const auto same = [] (const char* a, const char* b) { return a != nullptr && b != nullptr && std::string_view (a) == b; };
+    for (size_t i = 0; i < kNumParams; ++i)
+    {
+        const auto& a = kParameters[i];
+        for (const auto* own : { kStoreNumberKey, kStoreUsedKey, kStoreProgramKey })
+            if (same (a.store.key, own))
+                return false;
+        for (size_t j = i + 1; j < kNumParams; ++j)
+        {
+            const auto& b = kParameters[j];
+            if (same (a.id, b.id) || same (a.soundKey, b.soundKey) || same (a.store.key, b.store.key))
+                return false;
+        }
+    }
+    return true;
+}
+
+/** A store keeps a value in exactly one field, and only under a key. */
+constexpr bool storeFieldsAreWhole() noexcept
+{
+    for (const auto& row : kParameters)
+        if ((row.store.key != nullptr) != ((row.store.real != nullptr) != (row.store.whole != nullptr)))
+            return false;
+    return true;
+}
+
 static_assert (kNumParams == 14 && (size_t) Param::power == kNumParams - 1, "one row for each parameter");
 static_assert (rowsAreInEnumeratorOrder(), "row i is the parameter whose enumerator is i");
 static_assert (choicesSpanTheirItems(), "a choice's range is the indices of its items");
+static_assert (keysAreUnique(), "IDs, sound keys and stores-file attributes are each unique");
+static_assert (storeFieldsAreWhole(), "a stored parameter has a key and one field");
 
 } // namespace orva

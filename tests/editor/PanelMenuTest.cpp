@@ -96,8 +96,11 @@ TEST_F (PanelMenuTest, CopyAndPasteMoveASoundBetweenInstancesThroughTheHost)
     other.removeListener (&host);
 
     for (const auto& row : orva::kParameters)
-        if (row.soundKey != nullptr)
-            EXPECT_FLOAT_EQ (other.param (row.param), proc.param (row.param)) << row.id;
+    {
+        if (row.soundKey == nullptr)
+            continue;
+        EXPECT_FLOAT_EQ (other.param (row.param), proc.param (row.param)) << row.id;
+    }
     EXPECT_EQ (other.currentProgram, 6);
     EXPECT_EQ (other.audioProgram.load(), 6);
     EXPECT_FLOAT_EQ (other.param (orva::Param::in), 3.0f); // not part of a sound

@@ -56,7 +56,7 @@ const char* symbolOf (Param param)
     for (const auto& p : kPorts)
         if (p.param == param)
             return p.symbol;
-    throw std::out_of_range (orva::paramId (param));
+    throw std::out_of_range ("parameter " + std::to_string ((size_t) param));
 }
 
 float& valueOf (Values& values, Param param)
@@ -64,7 +64,7 @@ float& valueOf (Values& values, Param param)
     for (auto& v : values)
         if (v.param == param)
             return v.value;
-    throw std::out_of_range (orva::paramId (param));
+    throw std::out_of_range ("parameter " + std::to_string ((size_t) param));
 }
 
 // The values after a program's preset: the program's load values over what was set before.

@@ -180,6 +180,43 @@ TEST (ProcessorShell, HostProgramList)
     EXPECT_EQ (proc.getProgramName (3), "04 PLATE A1");
 }
 
+TEST (ProcessorShell, EveryParameterShowsInItsPanelTextForm)
+{
+    using orva::Param;
+    struct Case
+    {
+        Param param;
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        { Param::program, 11.0f, "12" },
+        { Param::predelay, 1200.0f, "1200" },
+        { Param::predelayB, 125.0f, "125" },
+        { Param::decay, 4.0f, "4.0" },
+        { Param::decay, 0.1f, "0.1" },
+        { Param::decayB, 9.9f, "9.9" },
+        { Param::low, 0.0f, " 0" },
+        { Param::lowB, 9.0f, "+9" },
+        { Param::high, -4.0f, "-4" },
+        { Param::highB, -9.0f, "-9" },
+        { Param::in, 4.0f, "4.0" },
+        { Param::out, 10.0f, "10.0" },
+        { Param::power, 0.0f, "off" },
+        { Param::power, 1.0f, "on" },
+        { Param::echoside, 1.0f, "" }, // the name field says which echo
+        { Param::mix, 50.0f, "" },     // not on the panel
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (orva::paramId (c.param)) + " = " + juce::String (c.value));
+        OrvaProcessor proc;
+        proc.setParam (c.param, c.value);
+        EXPECT_EQ (proc.panelText (c.param), c.text);
+    }
+}
+
 TEST (ProcessorShell, SetCurrentProgramLoadsOnlyANewIndex)
 {
     OrvaProcessor proc;
