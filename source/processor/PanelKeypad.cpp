@@ -86,7 +86,7 @@ void OrvaProcessor::pressKey (const juce::String& key)
 void OrvaProcessor::enterEntry()
 {
     const auto& row = orva::programRow (currentProgram);
-    const auto ids = editedParams();
+    const auto edited = editedParams();
 
     const auto text = entry;
     entry.clear();
@@ -114,7 +114,7 @@ void OrvaProcessor::enterEntry()
         case 1:
             if (hasPoint || n > predelayLimit())
                 break;
-            setParam (ids.predelay, (float) n);
+            setParam (edited.predelay, (float) n);
             modified = true;
             return;
 
@@ -123,7 +123,7 @@ void OrvaProcessor::enterEntry()
             const auto d = text.getDoubleValue();
             if (d < (double) row.decayMin - 0.001 || d > (double) row.decayMax + 0.001)
                 break;
-            setParam (ids.decay, (float) (std::round (d * 10.0) / 10.0));
+            setParam (edited.decay, (float) (std::round (d * 10.0) / 10.0));
             modified = true;
             return;
         }
@@ -131,14 +131,14 @@ void OrvaProcessor::enterEntry()
         case 3:
             if (! row.hasLow || ! oneDigit)
                 break;
-            setParam (ids.low, (float) filterValue);
+            setParam (edited.low, (float) filterValue);
             modified = true;
             return;
 
         case 4:
             if (! row.hasHigh || ! oneDigit || filterValue > 0)
                 break;
-            setParam (ids.high, (float) filterValue);
+            setParam (edited.high, (float) filterValue);
             modified = true;
             return;
 

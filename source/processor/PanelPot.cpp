@@ -71,7 +71,7 @@ void OrvaProcessor::nudge (int dir)
     entryActive = false;
 
     const auto& row = orva::programRow (currentProgram);
-    const auto ids = editedParams();
+    const auto edited = editedParams();
 
     switch (selected)
     {
@@ -84,27 +84,27 @@ void OrvaProcessor::nudge (int dir)
 
         case 1:
         {
-            const auto v = (int) param (ids.predelay) + dir * row.predelayStep;
-            setParam (ids.predelay, (float) juce::jlimit (0, predelayLimit(), v));
+            const auto v = (int) param (edited.predelay) + dir * row.predelayStep;
+            setParam (edited.predelay, (float) juce::jlimit (0, predelayLimit(), v));
             break;
         }
 
         case 2:
         {
-            const auto v = toTenths ((double) param (ids.decay) + dir * 0.1);
-            setParam (ids.decay, juce::jlimit (row.decayMin, row.decayMax, v));
+            const auto v = toTenths ((double) param (edited.decay) + dir * 0.1);
+            setParam (edited.decay, juce::jlimit (row.decayMin, row.decayMax, v));
             break;
         }
 
         // A filter step stops at the ends of the parameter's range.
         case 3:
             if (row.hasLow)
-                setParam (ids.low, (float) ((int) param (ids.low) + dir));
+                setParam (edited.low, (float) ((int) param (edited.low) + dir));
             break;
 
         case 4:
             if (row.hasHigh)
-                setParam (ids.high, (float) ((int) param (ids.high) + dir));
+                setParam (edited.high, (float) ((int) param (edited.high) + dir));
             break;
 
         default:

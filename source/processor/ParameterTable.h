@@ -108,21 +108,21 @@ inline constexpr std::array<const char*, 2> kEchoSides { "A", "B" };
 // values that loading ECHO writes.
 inline constexpr ParameterDef kParameters[] = {
     // clang-format off
-    // enumerator        ID            name                   kind               start  end      step  default label  items          panel text                engine echo  sound key    store
-    { Param::program,   "program",   "Program",             ParamKind::choice, 0.0f, kNumPrograms - 1.0f, 1.0f, 0.0f,   "",   kProgramNames, PanelText::programNumber, false, false, "program",   {} },
-    { Param::predelay,  "predelay",  "Pre-Delay",           ParamKind::real,   0.0f, 1200.0f, 1.0f, 0.0f,   "ms", {},            PanelText::wholeMs,       true,  false, "predelay",  { "pd", &Store::pd } },
-    { Param::decay,     "decay",     "Decay Time",          ParamKind::real,   0.0f, 9.9f,    0.1f, 4.0f,   "s",  {},            PanelText::tenths,        true,  false, "decay",     { "decay", &Store::decay } },
-    { Param::low,       "low",       "Decay Filter Low",    ParamKind::whole, -9.0f, 9.0f,    1.0f, 0.0f,   "",   {},            PanelText::filterSteps,   true,  false, "low",       { "low", nullptr, &Store::low } },
-    { Param::high,      "high",      "Decay Filter High",   ParamKind::whole, -9.0f, 0.0f,    1.0f, -4.0f,  "",   {},            PanelText::filterSteps,   true,  false, "high",      { "high", nullptr, &Store::high } },
-    { Param::predelayB, "predelayB", "Echo B Delay",        ParamKind::real,   0.0f, 400.0f,  1.0f, 125.0f, "ms", {},            PanelText::wholeMs,       true,  true,  "predelayB", { "pdB", &Store::pdB } },
-    { Param::decayB,    "decayB",    "Echo B Feedback",     ParamKind::real,   0.0f, 9.9f,    0.1f, 3.0f,   "",   {},            PanelText::tenths,        true,  true,  "decayB",    { "decayB", &Store::decayB } },
-    { Param::lowB,      "lowB",      "Echo B Filter Low",   ParamKind::whole, -9.0f, 9.0f,    1.0f, 0.0f,   "",   {},            PanelText::filterSteps,   true,  true,  "lowB",      { "lowB", nullptr, &Store::lowB } },
-    { Param::highB,     "highB",     "Echo B Filter High",  ParamKind::whole, -9.0f, 0.0f,    1.0f, -2.0f,  "",   {},            PanelText::filterSteps,   true,  true,  "highB",     { "highB", nullptr, &Store::highB } },
-    { Param::echoside,  "echoside",  "Echo Output Edited",  ParamKind::choice, 0.0f, 1.0f,    1.0f, 0.0f,   "",   kEchoSides,    PanelText::none,          true,  true,  nullptr,     {} },
-    { Param::in,        "in",        "Input Level",         ParamKind::real,   1.0f, 10.0f,   0.0f, 7.0f,   "",   {},            PanelText::knobScale,     false, false, nullptr,     {} },
-    { Param::out,       "out",       "Output Level",        ParamKind::real,   1.0f, 10.0f,   0.0f, 7.0f,   "",   {},            PanelText::knobScale,     false, false, nullptr,     {} },
-    { Param::mix,       "mix",       "Dry/Wet",             ParamKind::real,   0.0f, 100.0f,  0.1f, 100.0f, "%",  {},            PanelText::none,          false, false, nullptr,     {} },
-    { Param::power,     "power",     "Power",               ParamKind::toggle, 0.0f, 1.0f,    1.0f, 1.0f,   "",   {},            PanelText::onOff,         false, false, nullptr,     {} },
+    // enumerator       ID           name                  kind               start  end                  step  default label items          panel text                engine echo   sound key    store
+    { Param::program,   "program",   "Program",            ParamKind::choice, 0.0f,  kNumPrograms - 1.0f, 1.0f, 0.0f,   "",   kProgramNames, PanelText::programNumber, false, false, "program",   {} },
+    { Param::predelay,  "predelay",  "Pre-Delay",          ParamKind::real,   0.0f,  1200.0f,             1.0f, 0.0f,   "ms", {},            PanelText::wholeMs,       true,  false, "predelay",  { "pd", &Store::pd } },
+    { Param::decay,     "decay",     "Decay Time",         ParamKind::real,   0.0f,  9.9f,                0.1f, 4.0f,   "s",  {},            PanelText::tenths,        true,  false, "decay",     { "decay", &Store::decay } },
+    { Param::low,       "low",       "Decay Filter Low",   ParamKind::whole,  -9.0f, 9.0f,                1.0f, 0.0f,   "",   {},            PanelText::filterSteps,   true,  false, "low",       { "low", nullptr, &Store::low } },
+    { Param::high,      "high",      "Decay Filter High",  ParamKind::whole,  -9.0f, 0.0f,                1.0f, -4.0f,  "",   {},            PanelText::filterSteps,   true,  false, "high",      { "high", nullptr, &Store::high } },
+    { Param::predelayB, "predelayB", "Echo B Delay",       ParamKind::real,   0.0f,  400.0f,              1.0f, 125.0f, "ms", {},            PanelText::wholeMs,       true,  true,  "predelayB", { "pdB", &Store::pdB } },
+    { Param::decayB,    "decayB",    "Echo B Feedback",    ParamKind::real,   0.0f,  9.9f,                0.1f, 3.0f,   "",   {},            PanelText::tenths,        true,  true,  "decayB",    { "decayB", &Store::decayB } },
+    { Param::lowB,      "lowB",      "Echo B Filter Low",  ParamKind::whole,  -9.0f, 9.0f,                1.0f, 0.0f,   "",   {},            PanelText::filterSteps,   true,  true,  "lowB",      { "lowB", nullptr, &Store::lowB } },
+    { Param::highB,     "highB",     "Echo B Filter High", ParamKind::whole,  -9.0f, 0.0f,                1.0f, -2.0f,  "",   {},            PanelText::filterSteps,   true,  true,  "highB",     { "highB", nullptr, &Store::highB } },
+    { Param::echoside,  "echoside",  "Echo Output Edited", ParamKind::choice, 0.0f,  1.0f,                1.0f, 0.0f,   "",   kEchoSides,    PanelText::none,          true,  true,  nullptr,     {} },
+    { Param::in,        "in",        "Input Level",        ParamKind::real,   1.0f,  10.0f,               0.0f, 7.0f,   "",   {},            PanelText::knobScale,     false, false, nullptr,     {} },
+    { Param::out,       "out",       "Output Level",       ParamKind::real,   1.0f,  10.0f,               0.0f, 7.0f,   "",   {},            PanelText::knobScale,     false, false, nullptr,     {} },
+    { Param::mix,       "mix",       "Dry/Wet",            ParamKind::real,   0.0f,  100.0f,              0.1f, 100.0f, "%",  {},            PanelText::none,          false, false, nullptr,     {} },
+    { Param::power,     "power",     "Power",              ParamKind::toggle, 0.0f,  1.0f,                1.0f, 1.0f,   "",   {},            PanelText::onOff,         false, false, nullptr,     {} },
     // clang-format on
 };
 
