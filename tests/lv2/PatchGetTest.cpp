@@ -1,8 +1,8 @@
-// A host with no UI of the plug-in's (MOD's mod-host on its devices, jalv on
-// the console) reads the unit's values by sending patch:Get on the control
-// input: for one property, or for all of them when it names none. The unit
-// answers in the same block, on its control output, with a patch:Set of each
-// property asked for. The properties are the parameters, which dsp.ttl
+// A host that shows no UI of the plug-in's (MOD's mod-host on its devices)
+// reads the unit's values by sending patch:Get on the control input: for one
+// property, or for all of them when it names none. The unit answers in the
+// same block, on its control output, with a patch:Set of each property asked
+// for. The properties are the parameters, which dsp.ttl
 // declares readable (and only readable: the host sets them through their
 // control ports). The answer is what the unit holds, which can differ from
 // the host's ports: a state the unit restored moves no port.
