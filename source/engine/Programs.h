@@ -43,7 +43,7 @@ struct ProgramDef
 {
     // The program and its panel
     const char* name;
-    int type;            // the algorithm's seed: reflections and taps are drawn from it
+    int type;            // the row index; the seed its reflections and taps are drawn from
     int maxPredelay;     // ms; 0 = the program has no pre-delay
     float decayMin;      // s
     float decayMax;      // s

@@ -35,11 +35,11 @@ public:
 
     /** Voices the network for a program's room: line lengths, diffusers,
         reflections, line input and modulation depth; the freeze released. */
-    void setup (const ProgramDef& program) noexcept;
+    void setup (const ProgramDef& row) noexcept;
 
     /** The lines' coefficients for the settings p of the program it runs;
         recomputed only when what they follow moves. */
-    void update (const Params& p, const ProgramDef& program) noexcept;
+    void update (const Params& p, const ProgramDef& row) noexcept;
 
     /** A block of the running program into out (the output stage, or
         RawOutput). */
@@ -121,7 +121,7 @@ private:
 
     float sampleRate = 48000.0f;
     Params params;
-    const ProgramDef* program = &kPrograms[0];
+    const ProgramDef* program = &kPrograms[0]; // the program it was voiced for
 
     // Voicing
     float erLevel = 0.0f;
