@@ -121,7 +121,7 @@ bool OrvaProcessor::powerOn() const
 
 bool OrvaProcessor::echoBEdited() const
 {
-    return orva::programRow (currentProgram).type == orva::kEchoType && param (orva::id::echoside) > 0.5f;
+    return orva::programRow (currentProgram).hasEchoSides() && param (orva::id::echoside) > 0.5f;
 }
 
 //==============================================================================

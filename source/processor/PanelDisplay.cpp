@@ -7,7 +7,7 @@ juce::String stepText (int selected, const orva::ProgramDef& row)
     switch (selected)
     {
         case 0: return "1";
-        case 1: return (row.maxPredelay != 0 || row.type == orva::kEchoType) ? juce::String (row.predelayStep) : juce::String();
+        case 1: return (row.maxPredelay != 0 || row.hasEchoSides()) ? juce::String (row.predelayStep) : juce::String();
         case 2: return "0.1";
         case 3: return row.hasLow ? "1" : "";
         case 4: return row.hasHigh ? "1" : "";
@@ -32,7 +32,7 @@ OrvaProcessor::Display OrvaProcessor::makeDisplay (uint32_t nowMs) const
 
     d.progText = fmtProgramNumber (orva::clampProgram (currentProgram));
 
-    if (row.maxPredelay != 0 || row.type == orva::kEchoType)
+    if (row.maxPredelay != 0 || row.hasEchoSides())
         d.predelayText = fmtPredelay (param (echoB ? orva::id::predelayB : orva::id::predelay));
 
     d.decayText = fmtDecay (param (echoB ? orva::id::decayB : orva::id::decay));
@@ -43,7 +43,7 @@ OrvaProcessor::Display OrvaProcessor::makeDisplay (uint32_t nowMs) const
     if (row.hasHigh)
         d.highText = fmtFilter ((int) param (echoB ? orva::id::highB : orva::id::high));
 
-    if (row.type == orva::kEchoType)
+    if (row.hasEchoSides())
         d.nameText = echoB ? "ECHO B" : "ECHO A";
     else
         d.nameText = row.name;

@@ -15,7 +15,7 @@ void OrvaProcessor::loadProgram (int index)
     setParam (orva::id::low, (float) row.lowDefault);
     setParam (orva::id::high, (float) row.highDefault);
 
-    if (row.type == orva::kEchoType)
+    if (row.hasEchoSides())
     {
         setParam (orva::id::predelayB, 125.0f);
         setParam (orva::id::decayB, 3.0f);
