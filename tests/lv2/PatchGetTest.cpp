@@ -14,7 +14,7 @@
 #include "fixtures/FixtureStates.h"
 #include "processor/OrvaProcessor.h"
 #include "processor/ParameterIds.h"
-#include "processor/Programs.h"
+#include "engine/Programs.h"
 
 #include <gtest/gtest.h>
 // The LV2 SDK's inline helpers put their declarators in parentheses.
