@@ -23,8 +23,8 @@
 #include "ClapHost.h"
 #include "HeadlessJuce.h"
 #include "OrvaHost.h"
+#include "engine/Programs.h"
 #include "processor/ParameterTable.h"
-#include "processor/Programs.h"
 #include "support/PrivateHome.h"
 
 #include <chrono>

@@ -6,7 +6,7 @@ namespace
 {
 bool echoB (const OrvaProcessor& proc)
 {
-    return orva::programRow (proc.currentProgram).type == orva::kEchoType && proc.param (orva::Param::echoside) > 0.5f;
+    return orva::programRow (proc.currentProgram).hasEchoSides() && proc.param (orva::Param::echoside) > 0.5f;
 }
 
 orva::Param edited (const OrvaProcessor& proc, orva::Param a, orva::Param b)
@@ -22,7 +22,7 @@ juce::String withUnit (const OrvaProcessor& proc, orva::Param p)
 
 bool hasPredelay (const orva::ProgramDef& row)
 {
-    return row.maxPredelay != 0 || row.type == orva::kEchoType;
+    return row.maxPredelay != 0 || row.hasEchoSides();
 }
 
 juce::String predelayValue (const OrvaProcessor& proc)
@@ -50,7 +50,7 @@ juce::String programValue (const OrvaProcessor& proc)
 {
     const auto p = orva::clampProgram (proc.currentProgram);
     juce::String name (orva::programRow (p).name);
-    if (orva::programRow (p).type == orva::kEchoType)
+    if (orva::programRow (p).hasEchoSides())
         name << (echoB (proc) ? ", editing echo B" : ", editing echo A");
     return juce::String (p + 1) + ", " + name;
 }
@@ -103,19 +103,16 @@ juce::String windowValue (const OrvaProcessor& proc, int n)
 
 juce::String decayMeaning (int program)
 {
-    switch (orva::programRow (program).type)
+    const auto& row = orva::programRow (program);
+    switch (row.algorithm)
     {
-        case 5: return "modulation depth";
-        case 6:
-        case 15: return "feedback";
-        case 7:
-        case 8:
-        case 9:
-        case 16:
-        case 17: return "window length";
-        case 10: return "freeze mode";
-        default: return "decay time";
+        case orva::Algorithm::chorus: return "modulation depth";
+        case orva::Algorithm::echo:
+        case orva::Algorithm::delay: return "feedback";
+        case orva::Algorithm::multiTap: return "window length";
+        case orva::Algorithm::reverbNetwork: break;
     }
+    return row.hold == orva::TailHold::freezeModes ? "freeze mode" : "decay time";
 }
 
 juce::String valueText (const OrvaProcessor& proc, const L::Control& c)

@@ -158,7 +158,7 @@ bool OrvaProcessor::powerOn() const
 
 bool OrvaProcessor::echoBEdited() const
 {
-    return orva::programRow (currentProgram).type == orva::kEchoType && param (orva::Param::echoside) > 0.5f;
+    return orva::programRow (currentProgram).hasEchoSides() && param (orva::Param::echoside) > 0.5f;
 }
 
 //==============================================================================

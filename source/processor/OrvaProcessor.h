@@ -5,8 +5,8 @@
 #include "engine/LinearSmoother.h"
 #include "engine/OrvaEngine.h"
 #include "engine/Params.h"
+#include "engine/Programs.h"
 #include "processor/ParameterTable.h"
-#include "processor/Programs.h"
 #include "processor/Store.h"
 
 #include <array>

@@ -7,7 +7,7 @@ juce::String stepText (int selected, const orva::ProgramDef& row)
     switch (selected)
     {
         case 0: return "1";
-        case 1: return (row.maxPredelay != 0 || row.type == orva::kEchoType) ? juce::String (row.predelayStep) : juce::String();
+        case 1: return (row.maxPredelay != 0 || row.hasEchoSides()) ? juce::String (row.predelayStep) : juce::String();
         case 2: return "0.1";
         case 3: return row.hasLow ? "1" : "";
         case 4: return row.hasHigh ? "1" : "";
@@ -32,7 +32,7 @@ OrvaProcessor::Display OrvaProcessor::makeDisplay (uint32_t nowMs) const
 
     d.progText = fmtProgramNumber (orva::clampProgram (currentProgram));
 
-    if (row.maxPredelay != 0 || row.type == orva::kEchoType)
+    if (row.maxPredelay != 0 || row.hasEchoSides())
         d.predelayText = panelText (echoB ? orva::Param::predelayB : orva::Param::predelay);
 
     d.decayText = panelText (echoB ? orva::Param::decayB : orva::Param::decay);
@@ -43,7 +43,7 @@ OrvaProcessor::Display OrvaProcessor::makeDisplay (uint32_t nowMs) const
     if (row.hasHigh)
         d.highText = panelText (echoB ? orva::Param::highB : orva::Param::high);
 
-    if (row.type == orva::kEchoType)
+    if (row.hasEchoSides())
         d.nameText = echoB ? "ECHO B" : "ECHO A";
     else
         d.nameText = row.name;

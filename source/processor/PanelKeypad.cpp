@@ -30,7 +30,7 @@ OrvaProcessor::EditedParams OrvaProcessor::editedParams() const
 int OrvaProcessor::predelayLimit() const
 {
     const auto& row = orva::programRow (currentProgram);
-    if (row.type != orva::kEchoType)
+    if (! row.hasEchoSides())
         return row.maxPredelay;
     return echoBEdited() ? 400 : 1200;
 }
@@ -51,7 +51,7 @@ void OrvaProcessor::pressKey (const juce::String& key)
 
     if (key == "A" || key == "B")
     {
-        if (row.type == orva::kEchoType)
+        if (row.hasEchoSides())
             setParam (orva::Param::echoside, key == "A" ? 0.0f : 1.0f);
         return;
     }

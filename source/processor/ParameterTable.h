@@ -12,7 +12,7 @@
 // have keys of their own, so that no rename of an ID could change a file.
 // Plain constant data, readable from any thread, without JUCE.
 
-#include "processor/Programs.h"
+#include "engine/Programs.h"
 #include "processor/Store.h"
 
 #include <array>

@@ -1,28 +1,10 @@
 #include "processor/OrvaProcessor.h"
 
 #include "engine/InputStage.h"
-#include "engine/ProgramAlgorithms.h"
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <iterator>
-
-// The engine keeps its own table of what it needs of each program; it must
-// describe the same programs, row by row.
-constexpr bool engineTableAgrees() noexcept
-{
-    for (int i = 0; i < orva::kNumPrograms; ++i)
-    {
-        const auto& row = orva::kPrograms[i];
-        const auto& algorithm = orva::kProgramAlgorithms[i];
-        if (row.type != algorithm.type || row.hasLow != algorithm.hasLow || row.hasHigh != algorithm.hasHigh)
-            return false;
-    }
-    return true;
-}
-static_assert (std::size (orva::kPrograms) == std::size (orva::kProgramAlgorithms), "both program tables have 18 rows");
-static_assert (engineTableAgrees(), "the engine's program table must match the program table row by row");
 
 namespace
 {
@@ -76,7 +58,7 @@ orva::Params OrvaProcessor::gather (const ControlBits& c) const noexcept
 
     // The echo clamps its own delay times; every other program is held to
     // its pre-delay limit.
-    if (row.type != orva::kEchoType)
+    if (row.algorithm != orva::Algorithm::echo)
         p.predelay = p.predelay < 0.0f ? 0.0f : std::min ((float) row.maxPredelay, p.predelay);
 
     p.decay = row.decayMin > p.decay ? row.decayMin : std::min (row.decayMax, p.decay);

@@ -15,7 +15,7 @@ void OrvaProcessor::loadProgram (int index)
     setParam (orva::Param::low, (float) row.lowDefault);
     setParam (orva::Param::high, (float) row.highDefault);
 
-    if (row.type == orva::kEchoType)
+    if (row.hasEchoSides())
     {
         // Echo B and the edited side start as a fresh instance has them.
         for (const auto& def : orva::kParameters)

@@ -197,7 +197,7 @@ TEST (BlockFrame, ProgramSwitchFadesOutSilencesTheRestAndFadesIn)
         ASSERT_EQ (l[i], 0.0f) << i;
         ASSERT_EQ (r[i], 0.0f) << i;
     }
-    EXPECT_EQ (u.proc.dsp.type, 15);
+    EXPECT_STREQ (u.proc.dsp.running().name, "DELAY");
     EXPECT_EQ (u.proc.dsp.params.program, 15);
     EXPECT_FALSE (u.proc.switchPending);
     EXPECT_EQ (u.proc.fadeGain, 0.0f);

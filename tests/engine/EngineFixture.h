@@ -5,7 +5,7 @@
 
 #include "engine/FlushDenormals.h"
 #include "engine/OrvaEngine.h"
-#include "processor/Programs.h"
+#include "engine/Programs.h"
 
 #include <algorithm>
 #include <bit>

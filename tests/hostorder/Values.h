@@ -7,9 +7,9 @@
 // The host sees each parameter normalised; the ranges below are the
 // plug-in's parameter ranges as the host's generic editor shows them.
 
+#include "engine/Programs.h"
 #include "fixtures/FixtureStates.h"
 #include "processor/ParameterTable.h"
-#include "processor/Programs.h"
 
 #include <gtest/gtest.h>
 

@@ -10,9 +10,9 @@
 // our own.
 
 #include "Lv2Host.h"
+#include "engine/Programs.h"
 #include "fixtures/FixtureStates.h"
 #include "processor/OrvaProcessor.h"
-#include "processor/Programs.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +77,7 @@ Values afterLoad (Values values, int index)
     valueOf (values, Param::low) = (float) row.lowDefault;
     valueOf (values, Param::high) = (float) row.highDefault;
 
-    if (row.type == orva::kEchoType)
+    if (row.hasEchoSides())
     {
         valueOf (values, Param::predelayB) = 125.0f;
         valueOf (values, Param::decayB) = 3.0f;

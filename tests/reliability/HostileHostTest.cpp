@@ -144,8 +144,9 @@ TEST (HostileHost, EverySampleRateFrom8To384kHzRunsEveryProgram)
             // Mix 100 %, output level 7: the limited wet path alone.
             EXPECT_LE (peak, 1.0f + 1e-6f);
 
-            const auto type = orva::kPrograms[program].type;
-            const bool reverb = (type >= 0 && type <= 4) || (type >= 11 && type <= 14);
+            // FREEZE loads in its clear mode, which need not sound after an impulse.
+            const auto& row = orva::kPrograms[program];
+            const bool reverb = row.algorithm == orva::Algorithm::reverbNetwork && row.hold != orva::TailHold::freezeModes;
             if (reverb)
             {
                 EXPECT_GT (peak, 1e-4f) << "a reverb that stays silent after an impulse";

@@ -1,7 +1,7 @@
 #include "PanelLimits.h"
 
+#include "engine/Programs.h"
 #include "processor/ParameterTable.h"
-#include "processor/Programs.h"
 
 #include <vector>
 
@@ -46,7 +46,7 @@ juce::StringArray panelWarnings (OrvaHost& host, const juce::StringArray& namedI
         return notes;
     const auto& row = orva::programRow (index);
     const juce::String name (row.name);
-    const bool isEcho = row.type == orva::kEchoType;
+    const bool isEcho = row.hasEchoSides();
 
     // The decay limits hold for every program (for ECHO they bound its feedback).
     const auto decay = read.number (Param::decay);

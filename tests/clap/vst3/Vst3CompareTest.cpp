@@ -7,9 +7,9 @@
 #include "OrvaHost.h"
 #include "host/ComponentState.h"
 
+#include "engine/Programs.h"
 #include "fixtures/FixtureStates.h"
 #include "processor/ParameterTable.h"
-#include "processor/Programs.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ std::vector<ParamEvent> loadValues (int index)
                                 { 0, (clap_id) Param::decay, (double) row.decayDefault },
                                 { 0, (clap_id) Param::low, (double) row.lowDefault },
                                 { 0, (clap_id) Param::high, (double) row.highDefault } };
-    if (row.type == orva::kEchoType)
+    if (row.hasEchoSides())
         for (const auto& [p, v] : { std::pair { Param::predelayB, 125.0 }, { Param::decayB, 3.0 }, { Param::lowB, 0.0 }, { Param::highB, -2.0 }, { Param::echoside, 0.0 } })
             e.push_back ({ 0, (clap_id) p, v });
     return e;
