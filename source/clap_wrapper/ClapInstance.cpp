@@ -77,8 +77,8 @@ bool Instance::init()
 
     for (size_t i = 0; i < orva::kNumParams; ++i)
     {
-        params[i] = proc->apvts.getParameter (orva::kParamIds[i]);
-        raw[i] = proc.get()->*OrvaProcessor::rawPointers[i];
+        params[i] = proc->apvts.getParameter (orva::kParameters[i].id);
+        raw[i] = proc->rawPointers[i];
         jassert (params[i] != nullptr && raw[i] != nullptr);
         params[i]->addListener (this);
     }

@@ -81,7 +81,7 @@ public:
         if (row.kind == L::Kind::power)
         {
             state = state.withCheckable();
-            if (editor.panelProcessor().param ("power") > 0.5f)
+            if (editor.panelProcessor().param (orva::Param::power) > 0.5f)
                 state = state.withChecked();
         }
         return state;

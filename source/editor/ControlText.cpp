@@ -6,12 +6,18 @@ namespace
 {
 bool echoB (const OrvaProcessor& proc)
 {
-    return orva::programRow (proc.currentProgram).hasEchoSides() && proc.param ("echoside") > 0.5f;
+    return orva::programRow (proc.currentProgram).hasEchoSides() && proc.param (orva::Param::echoside) > 0.5f;
 }
 
-juce::String edited (const OrvaProcessor& proc, const char* a, const char* b)
+orva::Param edited (const OrvaProcessor& proc, orva::Param a, orva::Param b)
 {
     return echoB (proc) ? b : a;
+}
+
+/** The value as the panel writes it, followed by its unit. */
+juce::String withUnit (const OrvaProcessor& proc, orva::Param p)
+{
+    return proc.panelText (p) + " " + orva::paramDef (p).label;
 }
 
 bool hasPredelay (const orva::ProgramDef& row)
@@ -23,21 +29,21 @@ juce::String predelayValue (const OrvaProcessor& proc)
 {
     if (! hasPredelay (orva::programRow (proc.currentProgram)))
         return "none on this program";
-    return OrvaProcessor::fmtPredelay (proc.param (edited (proc, "predelay", "predelayB"))) + " ms";
+    return withUnit (proc, edited (proc, orva::Param::predelay, orva::Param::predelayB));
 }
 
 juce::String decayValue (const OrvaProcessor& proc)
 {
-    const auto text = OrvaProcessor::fmtDecay (proc.param (edited (proc, "decay", "decayB")));
+    const auto decay = edited (proc, orva::Param::decay, orva::Param::decayB);
     const auto meaning = decayMeaning (proc.currentProgram);
-    return meaning == "decay time" ? text + " s" : text + " (" + meaning + " on this program)";
+    return meaning == "decay time" ? withUnit (proc, decay) : proc.panelText (decay) + " (" + meaning + " on this program)";
 }
 
-juce::String filterValue (const OrvaProcessor& proc, bool offered, const char* a, const char* b)
+juce::String filterValue (const OrvaProcessor& proc, bool offered, orva::Param a, orva::Param b)
 {
     if (! offered)
         return "none on this program";
-    return proc.fmtFilter ((int) proc.param (edited (proc, a, b))).trim();
+    return proc.panelText (edited (proc, a, b)).trim();
 }
 
 juce::String programValue (const OrvaProcessor& proc)
@@ -73,8 +79,8 @@ juce::String buttonValue (const OrvaProcessor& proc, int n)
         case 1: return programValue (proc) + selected;
         case 2: return predelayValue (proc) + selected;
         case 3: return decayValue (proc) + selected;
-        case 4: return filterValue (proc, row.hasLow, "low", "lowB") + selected;
-        case 5: return filterValue (proc, row.hasHigh, "high", "highB") + selected;
+        case 4: return filterValue (proc, row.hasLow, orva::Param::low, orva::Param::lowB) + selected;
+        case 5: return filterValue (proc, row.hasHigh, orva::Param::high, orva::Param::highB) + selected;
         case 6: return storeValue (proc) + selected;
         case 7: return (proc.lastRecall >= 1 ? "last recalled store " + juce::String (proc.lastRecall) : juce::String ("nothing recalled yet")) + selected;
         case 8: return stepValue (proc, -1);
@@ -116,10 +122,12 @@ juce::String valueText (const OrvaProcessor& proc, const L::Control& c)
         case L::Kind::knob:
             if (c.index == 2)
                 return "at " + juce::String (1.0f + 9.0f * proc.potPos, 1) + (proc.potLinked ? ", linked to the decay" : ", not linked");
-            return juce::String (proc.param (c.index == 0 ? "in" : "out"), 1);
+            if (const auto* knob = orva::findParam (L::knobs[juce::jlimit (0, 2, c.index)].param))
+                return proc.panelText (knob->param);
+            return {};
         case L::Kind::button: return buttonValue (proc, c.index);
         case L::Kind::key: return L::keys[juce::jlimit (0, 15, c.index)].label;
-        case L::Kind::power: return proc.param ("power") > 0.5f ? "on" : "off";
+        case L::Kind::power: return proc.panelText (orva::Param::power);
         case L::Kind::window: return windowValue (proc, c.index);
         case L::Kind::name: return displayReading (proc, juce::Time::getMillisecondCounter());
     }
@@ -138,7 +146,7 @@ juce::String tooltip (const OrvaProcessor& proc, const L::Control& c)
 
 juce::String displayReading (const OrvaProcessor& proc, juce::uint32 nowMs)
 {
-    if (proc.param ("power") <= 0.5f)
+    if (proc.param (orva::Param::power) <= 0.5f)
         return "Switched off";
 
     const auto d = proc.makeDisplay (nowMs);
@@ -157,8 +165,10 @@ juce::String displayReading (const OrvaProcessor& proc, juce::uint32 nowMs)
     else if (fn == 1)
         s << ", pre-delay " << predelayValue (proc);
     else if (fn == 2)
-        s << ", " << names[2] << " " << OrvaProcessor::fmtDecay (proc.param (edited (proc, "decay", "decayB")))
-          << (meaning == "decay time" ? " s" : "");
+    {
+        const auto decay = edited (proc, orva::Param::decay, orva::Param::decayB);
+        s << ", " << names[2] << " " << (meaning == "decay time" ? withUnit (proc, decay) : proc.panelText (decay));
+    }
     else if (fn == 3 || fn == 4)
         s << ", " << names[fn] << " " << buttonValue (proc, fn + 1).upToFirstOccurrenceOf (", selected", false, false);
 

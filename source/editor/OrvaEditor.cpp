@@ -171,7 +171,7 @@ juce::Rectangle<int> OrvaEditor::toEditor (juce::Rectangle<float> panelArea) con
 
 bool OrvaEditor::powerOn() const
 {
-    return proc.param ("power") > 0.5f;
+    return proc.param (orva::Param::power) > 0.5f;
 }
 
 float OrvaEditor::knobValue (int index) const

@@ -128,7 +128,7 @@ juce::String OrvaEditor::copySound()
 bool OrvaEditor::pasteSound (const juce::String& text)
 {
     juce::String whyNot;
-    const auto sound = orva::sound::fromText (proc, text, whyNot);
+    const auto sound = orva::sound::fromText (text, whyNot);
     if (! sound.has_value())
     {
         showNotice ("Nothing pasted: the clipboard holds no ORVA9 sound (" + whyNot + ").");

@@ -6,7 +6,7 @@
 #include "engine/OrvaEngine.h"
 #include "engine/Params.h"
 #include "engine/Programs.h"
-#include "processor/ParameterIds.h"
+#include "processor/ParameterTable.h"
 #include "processor/Store.h"
 
 #include <array>
@@ -69,12 +69,16 @@ public:
     void parameterChanged (const juce::String& id, float value) override;
 
     //==============================================================================
-    // Parameters in plain units
+    // Parameters in plain units, by ID or by their row of the parameter table
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
     float param (const juce::String& id) const;
+    float param (orva::Param p) const noexcept { return rawPointers[(size_t) p]->load(); }
     void setParam (const juce::String& id, float value);
+    void setParam (orva::Param p, float value);
 
     // Panel text forms
+    /** The parameter's value as the panel writes it (its row's text form). */
+    juce::String panelText (orva::Param p) const;
     juce::String fmtFilter (int value) const;
     static juce::String fmtPredelay (float ms);
     static juce::String fmtDecay (float value);
@@ -156,7 +160,7 @@ public:
     // finds them all where they were skips gathering and applying them.
     struct ControlBits
     {
-        std::array<uint32_t, 9> values {};
+        std::array<uint32_t, orva::kNumParams> values {}; // by orva::Param; only the engine's controls are read
         int program = -1;
         bool operator== (const ControlBits&) const = default;
     };
@@ -165,34 +169,9 @@ public:
     ControlBits appliedControls;
     bool controlsApplied = false;
 
-    // The parameter tree's atomic values, fetched once by ID, in layout order:
+    // The parameter tree's atomic values by orva::Param, fetched once by ID:
     // the audio thread reads them without looking anything up.
-    std::atomic<float>* rawProgram = nullptr;
-    std::atomic<float>* rawPredelay = nullptr;
-    std::atomic<float>* rawDecay = nullptr;
-    std::atomic<float>* rawLow = nullptr;
-    std::atomic<float>* rawHigh = nullptr;
-    std::atomic<float>* rawPredelayB = nullptr;
-    std::atomic<float>* rawDecayB = nullptr;
-    std::atomic<float>* rawLowB = nullptr;
-    std::atomic<float>* rawHighB = nullptr;
-    std::atomic<float>* rawEchoside = nullptr;
-    std::atomic<float>* rawIn = nullptr;
-    std::atomic<float>* rawOut = nullptr;
-    std::atomic<float>* rawMix = nullptr;
-    std::atomic<float>* rawPower = nullptr;
-
-    // Each parameter's raw pointer, in the order of orva::Param.
-    using RawPointer = std::atomic<float>* OrvaProcessor::*;
-    static constexpr std::array<RawPointer, orva::kNumParams> rawPointers {
-        &OrvaProcessor::rawProgram, &OrvaProcessor::rawPredelay, &OrvaProcessor::rawDecay,
-        &OrvaProcessor::rawLow, &OrvaProcessor::rawHigh, &OrvaProcessor::rawPredelayB,
-        &OrvaProcessor::rawDecayB, &OrvaProcessor::rawLowB, &OrvaProcessor::rawHighB,
-        &OrvaProcessor::rawEchoside, &OrvaProcessor::rawIn, &OrvaProcessor::rawOut,
-        &OrvaProcessor::rawMix, &OrvaProcessor::rawPower
-    };
-
-    float rawValue (orva::Param p) const noexcept { return (this->*rawPointers[(size_t) p])->load(); }
+    std::array<std::atomic<float>*, orva::kNumParams> rawPointers {};
 
     std::atomic<int> audioProgram { 0 };
 
@@ -225,14 +204,11 @@ private:
 
     // The four parameters that pre-delay, decay, low and high address: echo B's
     // while the panel edits echo B of ECHO, echo A's (the plain ones) otherwise.
-    struct EditedIds
+    struct EditedParams
     {
-        const char* predelay;
-        const char* decay;
-        const char* low;
-        const char* high;
+        orva::Param predelay, decay, low, high;
     };
-    EditedIds editedIds() const;
+    EditedParams editedParams() const;
     int predelayLimit() const;
     void enterEntry();
     void refuseEntry();

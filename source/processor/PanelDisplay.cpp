@@ -33,15 +33,15 @@ OrvaProcessor::Display OrvaProcessor::makeDisplay (uint32_t nowMs) const
     d.progText = fmtProgramNumber (orva::clampProgram (currentProgram));
 
     if (row.maxPredelay != 0 || row.hasEchoSides())
-        d.predelayText = fmtPredelay (param (echoB ? orva::id::predelayB : orva::id::predelay));
+        d.predelayText = panelText (echoB ? orva::Param::predelayB : orva::Param::predelay);
 
-    d.decayText = fmtDecay (param (echoB ? orva::id::decayB : orva::id::decay));
+    d.decayText = panelText (echoB ? orva::Param::decayB : orva::Param::decay);
 
     if (row.hasLow)
-        d.lowText = fmtFilter ((int) param (echoB ? orva::id::lowB : orva::id::low));
+        d.lowText = panelText (echoB ? orva::Param::lowB : orva::Param::low);
 
     if (row.hasHigh)
-        d.highText = fmtFilter ((int) param (echoB ? orva::id::highB : orva::id::high));
+        d.highText = panelText (echoB ? orva::Param::highB : orva::Param::high);
 
     if (row.hasEchoSides())
         d.nameText = echoB ? "ECHO B" : "ECHO A";

@@ -19,11 +19,12 @@ int leadingInteger (const juce::String& text)
 }
 } // namespace
 
-OrvaProcessor::EditedIds OrvaProcessor::editedIds() const
+OrvaProcessor::EditedParams OrvaProcessor::editedParams() const
 {
+    using orva::Param;
     if (echoBEdited())
-        return { orva::id::predelayB, orva::id::decayB, orva::id::lowB, orva::id::highB };
-    return { orva::id::predelay, orva::id::decay, orva::id::low, orva::id::high };
+        return { Param::predelayB, Param::decayB, Param::lowB, Param::highB };
+    return { Param::predelay, Param::decay, Param::low, Param::high };
 }
 
 int OrvaProcessor::predelayLimit() const
@@ -51,7 +52,7 @@ void OrvaProcessor::pressKey (const juce::String& key)
     if (key == "A" || key == "B")
     {
         if (row.hasEchoSides())
-            setParam (orva::id::echoside, key == "A" ? 0.0f : 1.0f);
+            setParam (orva::Param::echoside, key == "A" ? 0.0f : 1.0f);
         return;
     }
 
@@ -85,7 +86,7 @@ void OrvaProcessor::pressKey (const juce::String& key)
 void OrvaProcessor::enterEntry()
 {
     const auto& row = orva::programRow (currentProgram);
-    const auto ids = editedIds();
+    const auto edited = editedParams();
 
     const auto text = entry;
     entry.clear();
@@ -113,7 +114,7 @@ void OrvaProcessor::enterEntry()
         case 1:
             if (hasPoint || n > predelayLimit())
                 break;
-            setParam (ids.predelay, (float) n);
+            setParam (edited.predelay, (float) n);
             modified = true;
             return;
 
@@ -122,7 +123,7 @@ void OrvaProcessor::enterEntry()
             const auto d = text.getDoubleValue();
             if (d < (double) row.decayMin - 0.001 || d > (double) row.decayMax + 0.001)
                 break;
-            setParam (ids.decay, (float) (std::round (d * 10.0) / 10.0));
+            setParam (edited.decay, (float) (std::round (d * 10.0) / 10.0));
             modified = true;
             return;
         }
@@ -130,14 +131,14 @@ void OrvaProcessor::enterEntry()
         case 3:
             if (! row.hasLow || ! oneDigit)
                 break;
-            setParam (ids.low, (float) filterValue);
+            setParam (edited.low, (float) filterValue);
             modified = true;
             return;
 
         case 4:
             if (! row.hasHigh || ! oneDigit || filterValue > 0)
                 break;
-            setParam (ids.high, (float) filterValue);
+            setParam (edited.high, (float) filterValue);
             modified = true;
             return;
 
@@ -174,7 +175,7 @@ void OrvaProcessor::selectFunction (int fn)
 
 void OrvaProcessor::togglePower()
 {
-    setParam (orva::id::power, powerOn() ? 0.0f : 1.0f);
+    setParam (orva::Param::power, powerOn() ? 0.0f : 1.0f);
     entry.clear();
     entryActive = false;
     nudgeDir = 0;

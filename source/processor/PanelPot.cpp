@@ -28,7 +28,7 @@ void OrvaProcessor::potMoved (float pos)
         return;
 
     const auto& row = orva::programRow (currentProgram);
-    const auto* target = editedIds().decay;
+    const auto target = editedParams().decay;
     const auto v = toTenths ((double) row.decayMin + ((double) row.decayMax - (double) row.decayMin) * (double) potPos);
 
     // A movement too small to reach the next tenth changes nothing, not even the edited mark.
@@ -71,7 +71,7 @@ void OrvaProcessor::nudge (int dir)
     entryActive = false;
 
     const auto& row = orva::programRow (currentProgram);
-    const auto ids = editedIds();
+    const auto edited = editedParams();
 
     switch (selected)
     {
@@ -84,26 +84,27 @@ void OrvaProcessor::nudge (int dir)
 
         case 1:
         {
-            const auto v = (int) param (ids.predelay) + dir * row.predelayStep;
-            setParam (ids.predelay, (float) juce::jlimit (0, predelayLimit(), v));
+            const auto v = (int) param (edited.predelay) + dir * row.predelayStep;
+            setParam (edited.predelay, (float) juce::jlimit (0, predelayLimit(), v));
             break;
         }
 
         case 2:
         {
-            const auto v = toTenths ((double) param (ids.decay) + dir * 0.1);
-            setParam (ids.decay, juce::jlimit (row.decayMin, row.decayMax, v));
+            const auto v = toTenths ((double) param (edited.decay) + dir * 0.1);
+            setParam (edited.decay, juce::jlimit (row.decayMin, row.decayMax, v));
             break;
         }
 
+        // A filter step stops at the ends of the parameter's range.
         case 3:
             if (row.hasLow)
-                setParam (ids.low, (float) juce::jlimit (-9, 9, (int) param (ids.low) + dir));
+                setParam (edited.low, (float) ((int) param (edited.low) + dir));
             break;
 
         case 4:
             if (row.hasHigh)
-                setParam (ids.high, (float) juce::jlimit (-9, 0, (int) param (ids.high) + dir));
+                setParam (edited.high, (float) ((int) param (edited.high) + dir));
             break;
 
         default:

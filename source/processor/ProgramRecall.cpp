@@ -8,20 +8,19 @@ void OrvaProcessor::loadProgram (int index)
     currentProgram = index;
     audioProgram.exchange (index);
 
-    setParam (orva::id::program, (float) index);
+    setParam (orva::Param::program, (float) index);
     // The load values are written whether or not the program offers the filters.
-    setParam (orva::id::predelay, (float) row.predelayDefault);
-    setParam (orva::id::decay, row.decayDefault);
-    setParam (orva::id::low, (float) row.lowDefault);
-    setParam (orva::id::high, (float) row.highDefault);
+    setParam (orva::Param::predelay, (float) row.predelayDefault);
+    setParam (orva::Param::decay, row.decayDefault);
+    setParam (orva::Param::low, (float) row.lowDefault);
+    setParam (orva::Param::high, (float) row.highDefault);
 
     if (row.hasEchoSides())
     {
-        setParam (orva::id::predelayB, 125.0f);
-        setParam (orva::id::decayB, 3.0f);
-        setParam (orva::id::lowB, 0.0f);
-        setParam (orva::id::highB, -2.0f);
-        setParam (orva::id::echoside, 0.0f);
+        // Echo B and the edited side start as a fresh instance has them.
+        for (const auto& def : orva::kParameters)
+            if (def.echoOnly)
+                setParam (def.param, def.defaultValue);
     }
 
     modified = false;
@@ -37,13 +36,13 @@ void OrvaProcessor::storeInto (int n)
     s.used = true;
     s.prog = orva::clampProgram (currentProgram);
     // Echo B's values are kept for every program, so a store is a complete sound.
-    for (const auto& v : orva::kStoreValues)
+    for (const auto& row : orva::kParameters)
     {
-        const auto value = param (orva::paramId (v.param));
-        if (v.real != nullptr)
-            s.*v.real = value;
-        else
-            s.*v.whole = (int) value;
+        const auto& field = row.store;
+        if (field.real != nullptr)
+            s.*field.real = param (row.param);
+        else if (field.whole != nullptr)
+            s.*field.whole = (int) param (row.param);
     }
 
     // The store holds in memory (and in the saved state) even when the file cannot be written.
@@ -64,10 +63,16 @@ void OrvaProcessor::recallFrom (int n)
 
     // A recall is not a program load: no load values, and "program" moves only if it must.
     if (prog != previous)
-        setParam (orva::id::program, (float) prog);
+        setParam (orva::Param::program, (float) prog);
 
-    for (const auto& v : orva::kStoreValues)
-        setParam (orva::paramId (v.param), v.real != nullptr ? s.*v.real : (float) (s.*v.whole));
+    for (const auto& row : orva::kParameters)
+    {
+        const auto& field = row.store;
+        if (field.real != nullptr)
+            setParam (row.param, s.*field.real);
+        else if (field.whole != nullptr)
+            setParam (row.param, (float) (s.*field.whole));
+    }
 
     modified = false;
     curStore = n;

@@ -107,8 +107,9 @@ void OrvaProcessor::setStateInformation (const void* data, int sizeInBytes)
     apvts.replaceState (tree);
 
     // The host's view of every parameter follows the restored state, changed or not.
-    for (const auto* id : orva::kParamIds)
+    for (const auto& row : orva::kParameters)
     {
+        const auto* id = row.id;
         auto* ranged = apvts.getParameter (id);
 
         for (const auto& child : tree)
@@ -122,7 +123,7 @@ void OrvaProcessor::setStateInformation (const void* data, int sizeInBytes)
         }
     }
 
-    const auto program = orva::clampProgram ((int) std::lround (param (orva::id::program)));
+    const auto program = orva::clampProgram ((int) std::lround (param (orva::Param::program)));
     currentProgram = program;
     audioProgram.exchange (program);
 

@@ -30,13 +30,15 @@ juce::ValueTree OrvaProcessor::storesTree() const
         child.setProperty (orva::kStoreUsedKey, s.used ? 1 : 0, nullptr);
         child.setProperty (orva::kStoreProgramKey, s.prog, nullptr);
 
-        // Floats widened to 64 bits, filter settings as integers.
-        for (const auto& v : orva::kStoreValues)
+        // The eight values in layout order: floats widened to 64 bits, filter
+        // settings as integers.
+        for (const auto& row : orva::kParameters)
         {
-            if (v.real != nullptr)
-                child.setProperty (v.key, (double) (s.*v.real), nullptr);
-            else
-                child.setProperty (v.key, s.*v.whole, nullptr);
+            const auto& field = row.store;
+            if (field.real != nullptr)
+                child.setProperty (field.key, (double) (s.*field.real), nullptr);
+            else if (field.whole != nullptr)
+                child.setProperty (field.key, s.*field.whole, nullptr);
         }
 
         tree.appendChild (child, nullptr);
@@ -61,12 +63,13 @@ void OrvaProcessor::storesFromTree (const juce::ValueTree& tree)
         s.used = readBool (child, orva::kStoreUsedKey, defaults.used);
         s.prog = orva::clampProgram (readInt (child, orva::kStoreProgramKey, defaults.prog));
 
-        for (const auto& v : orva::kStoreValues)
+        for (const auto& row : orva::kParameters)
         {
-            if (v.real != nullptr)
-                s.*v.real = readFiniteFloat (child, v.key, defaults.*v.real);
-            else
-                s.*v.whole = readInt (child, v.key, defaults.*v.whole);
+            const auto& field = row.store;
+            if (field.real != nullptr)
+                s.*field.real = readFiniteFloat (child, field.key, defaults.*field.real);
+            else if (field.whole != nullptr)
+                s.*field.whole = readInt (child, field.key, defaults.*field.whole);
         }
 
         stores[(size_t) n] = s;

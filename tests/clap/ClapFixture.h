@@ -9,7 +9,7 @@
 
 #include "engine/Programs.h"
 #include "processor/OrvaProcessor.h"
-#include "processor/ParameterIds.h"
+#include "processor/ParameterTable.h"
 
 #include <gtest/gtest.h>
 

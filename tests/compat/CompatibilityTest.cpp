@@ -241,15 +241,15 @@ TEST_P (StoresFileFixture, ReadsBackAndStoresTheSameBytes)
             // Through the store command: the sound of that store is dialled
             // in, then stored into it, which writes all nine.
             const auto& s = want.stores[(size_t) firstUsed];
-            source.setParam ("program", (float) s.prog);
-            source.setParam ("predelay", s.pd);
-            source.setParam ("decay", s.decay);
-            source.setParam ("low", (float) s.low);
-            source.setParam ("high", (float) s.high);
-            source.setParam ("predelayB", s.pdB);
-            source.setParam ("decayB", s.decayB);
-            source.setParam ("lowB", (float) s.lowB);
-            source.setParam ("highB", (float) s.highB);
+            source.setParam (orva::Param::program, (float) s.prog);
+            source.setParam (orva::Param::predelay, s.pd);
+            source.setParam (orva::Param::decay, s.decay);
+            source.setParam (orva::Param::low, (float) s.low);
+            source.setParam (orva::Param::high, (float) s.high);
+            source.setParam (orva::Param::predelayB, s.pdB);
+            source.setParam (orva::Param::decayB, s.decayB);
+            source.setParam (orva::Param::lowB, (float) s.lowB);
+            source.setParam (orva::Param::highB, (float) s.highB);
             source.selectFunction (5);
             keys (source, std::to_string (firstUsed) + "#");
             writeFile (path, readFile (target));

@@ -14,8 +14,8 @@ using edtest::GestureCounter;
 std::vector<float> allParams (const OrvaProcessor& p)
 {
     std::vector<float> v;
-    for (auto* id : orva::kParamIds)
-        v.push_back (p.param (id));
+    for (const auto& row : orva::kParameters)
+        v.push_back (p.param (row.param));
     return v;
 }
 
@@ -76,30 +76,34 @@ TEST_F (PanelMenuTest, SizeItemsResizeTheEditorAndTheScaleIsKept)
 TEST_F (PanelMenuTest, CopyAndPasteMoveASoundBetweenInstancesThroughTheHost)
 {
     proc.loadProgram (6); // ECHO, with echo B edited
-    proc.setParam ("predelay", 740.0f);
-    proc.setParam ("decay", 6.6f);
-    proc.setParam ("low", -3.0f);
-    proc.setParam ("high", -5.0f);
-    proc.setParam ("predelayB", 215.0f);
-    proc.setParam ("decayB", 1.7f);
-    proc.setParam ("lowB", 4.0f);
-    proc.setParam ("highB", -1.0f);
+    proc.setParam (orva::Param::predelay, 740.0f);
+    proc.setParam (orva::Param::decay, 6.6f);
+    proc.setParam (orva::Param::low, -3.0f);
+    proc.setParam (orva::Param::high, -5.0f);
+    proc.setParam (orva::Param::predelayB, 215.0f);
+    proc.setParam (orva::Param::decayB, 1.7f);
+    proc.setParam (orva::Param::lowB, 4.0f);
+    proc.setParam (orva::Param::highB, -1.0f);
     const auto text = orva::sound::toText (proc);
     EXPECT_EQ (text, "ORVA9 sound: program=7 predelay=740 decay=6.6 low=-3 high=-5 predelayB=215 decayB=1.7 lowB=4 highB=-1");
 
     OrvaEditor otherEditor (other);
     other.loadProgram (12);
-    other.setParam ("in", 3.0f);
+    other.setParam (orva::Param::in, 3.0f);
     GestureCounter host;
     other.addListener (&host);
     ASSERT_TRUE (otherEditor.pasteSound (text));
     other.removeListener (&host);
 
-    for (auto* id : { "program", "predelay", "decay", "low", "high", "predelayB", "decayB", "lowB", "highB" })
-        EXPECT_FLOAT_EQ (other.param (id), proc.param (id)) << id;
+    for (const auto& row : orva::kParameters)
+    {
+        if (row.soundKey == nullptr)
+            continue;
+        EXPECT_FLOAT_EQ (other.param (row.param), proc.param (row.param)) << row.id;
+    }
     EXPECT_EQ (other.currentProgram, 6);
     EXPECT_EQ (other.audioProgram.load(), 6);
-    EXPECT_FLOAT_EQ (other.param ("in"), 3.0f); // not part of a sound
+    EXPECT_FLOAT_EQ (other.param (orva::Param::in), 3.0f); // not part of a sound
     EXPECT_TRUE (other.modified);
     EXPECT_EQ (other.curStore, 0);
     EXPECT_EQ (host.begun, 9);
@@ -132,7 +136,7 @@ TEST_F (PanelMenuTest, TextThatIsNoSoundChangesNothingAndSaysWhy)
     };
 
     proc.loadProgram (3);
-    proc.setParam ("decay", 5.5f);
+    proc.setParam (orva::Param::decay, 5.5f);
     proc.modified = false;
     const auto before = allParams (proc);
     for (const auto& b : bad)
@@ -149,7 +153,7 @@ TEST_F (PanelMenuTest, TextThatIsNoSoundChangesNothingAndSaysWhy)
 TEST_F (PanelMenuTest, ExportedStoresImportIntoAnotherInstance)
 {
     proc.loadProgram (2);
-    proc.setParam ("decay", 3.3f);
+    proc.setParam (orva::Param::decay, 3.3f);
     proc.selectFunction (5);
     proc.pressKey ("4");
     proc.pressKey ("#");

@@ -217,7 +217,7 @@ TEST (PartialRepaint, AddsUpToAFullRender)
     for (int i = 0; i < 6; ++i)
         step ([] {});            // the meter falls
     step ([&] { now += 1000; }); // overload lamp goes out
-    step ([&] { proc.setParam ("in", 3.3f); proc.potPos = 0.9f; });
+    step ([&] { proc.setParam (orva::Param::in, 3.3f); proc.potPos = 0.9f; });
     step ([&] { proc.selectFunction (2); proc.pressKey ("9"); });
     step ([&] { editor.mouseDown (edtest::mouseAt (editor, { L::fnX[8], 360.0f })); });
     step ([&] { editor.mouseUp (edtest::mouseAt (editor, { L::fnX[8], 360.0f })); });
@@ -228,6 +228,6 @@ TEST (PartialRepaint, AddsUpToAFullRender)
     step ([&] { editor.mouseWheelMove (edtest::mouseAt (editor, { L::knobs[2].x, L::knobs[2].y }, {}),
                                        { 0.0f, -0.5f, false, false, false }); });
     step ([&] { proc.loadProgram (6); }); // ECHO: other texts and name
-    step ([&] { proc.setParam ("power", 0.0f); });
-    step ([&] { proc.setParam ("power", 1.0f); });
+    step ([&] { proc.setParam (orva::Param::power, 0.0f); });
+    step ([&] { proc.setParam (orva::Param::power, 1.0f); });
 }

@@ -74,6 +74,6 @@ TEST (DisplayReading, ReadsTheDisplayAsASentence)
     proc.selectFunction (2);
     proc.nudge (1);
     EXPECT_EQ (ctext::displayReading (proc, 1000), "Program 6, CHORUS, modulation depth 3.1, edited");
-    proc.setParam ("power", 0.0f);
+    proc.setParam (orva::Param::power, 0.0f);
     EXPECT_EQ (ctext::displayReading (proc, 1000), "Switched off");
 }

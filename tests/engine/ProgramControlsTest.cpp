@@ -12,12 +12,13 @@
 #include <string>
 
 using frametest::Unit;
+using orva::Param;
 
 namespace
 {
 struct Control
 {
-    const char* id;
+    Param param;
     float a, b;
     bool (*offered) (const orva::ProgramDef&);
 };
@@ -30,25 +31,25 @@ bool hasEchoB (const orva::ProgramDef& row) { return row.hasEchoSides(); }
 // Two settings of each control, both inside every program's limits; the
 // filter settings are both cuts, where each filter acts.
 const Control kControls[] = {
-    { "predelay", 7.0f, 40.0f, hasPredelay },
-    { "low", -9.0f, -3.0f, hasLow },
-    { "high", -9.0f, -2.0f, hasHigh },
-    { "predelayB", 60.0f, 90.0f, hasEchoB },
-    { "decayB", 2.0f, 8.0f, hasEchoB },
-    { "lowB", -9.0f, -3.0f, hasEchoB },
-    { "highB", -9.0f, -2.0f, hasEchoB },
+    { Param::predelay, 7.0f, 40.0f, hasPredelay },
+    { Param::low, -9.0f, -3.0f, hasLow },
+    { Param::high, -9.0f, -2.0f, hasHigh },
+    { Param::predelayB, 60.0f, 90.0f, hasEchoB },
+    { Param::decayB, 2.0f, 8.0f, hasEchoB },
+    { Param::lowB, -9.0f, -3.0f, hasEchoB },
+    { Param::highB, -9.0f, -2.0f, hasEchoB },
 };
 
 /** A third of a second of noise through the program at its load values,
     with short echo delays (so that the echoes' filters act within it) and
     one control set to value. */
-std::pair<std::vector<float>, std::vector<float>> render (int program, const char* id, float value)
+std::pair<std::vector<float>, std::vector<float>> render (int program, Param param, float value)
 {
     Unit u (48000.0, 512);
     u.proc.loadProgram (program);
-    u.proc.setParam ("predelay", 20.0f);
-    u.proc.setParam ("predelayB", 20.0f);
-    u.proc.setParam (id, value);
+    u.proc.setParam (Param::predelay, 20.0f);
+    u.proc.setParam (Param::predelayB, 20.0f);
+    u.proc.setParam (param, value);
     u.prepare();
     const auto n = (int) (0.33 * u.rate);
     return u.run (enginetest::noise (n, 7u), enginetest::noise (n, 8u));
@@ -66,9 +67,9 @@ TEST_P (ProgramControls, TheSoundFollowsWhatThePanelOffers)
     SCOPED_TRACE (row.name);
     for (const auto& c : kControls)
     {
-        SCOPED_TRACE (c.id);
-        const auto [al, ar] = render (program, c.id, c.a);
-        const auto [bl, br] = render (program, c.id, c.b);
+        SCOPED_TRACE (orva::paramId (c.param));
+        const auto [al, ar] = render (program, c.param, c.a);
+        const auto [bl, br] = render (program, c.param, c.b);
         ASSERT_GT (enginetest::peak (al) + enginetest::peak (ar), 1e-3) << "the program must sound for the comparison to mean anything";
         const auto differing = enginetest::bitDifference (al, bl).count + enginetest::bitDifference (ar, br).count;
         if (c.offered (row))

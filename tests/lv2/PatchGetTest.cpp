@@ -11,10 +11,10 @@
 // is read from the state it stores, loaded into a unit of our own.
 
 #include "Lv2Host.h"
+#include "engine/Programs.h"
 #include "fixtures/FixtureStates.h"
 #include "processor/OrvaProcessor.h"
-#include "processor/ParameterIds.h"
-#include "engine/Programs.h"
+#include "processor/ParameterTable.h"
 
 #include <gtest/gtest.h>
 // The LV2 SDK's inline helpers put their declarators in parentheses.
@@ -52,13 +52,13 @@ std::string propertyUri (const char* id) { return std::string (kPluginUri) + ":"
 // "out" name the wrapper's own atom ports.
 const char* portSymbolOf (const std::string& id)
 {
-    if (id == orva::id::in)
+    if (id == orva::paramId (orva::Param::in))
         return "in_2";
-    if (id == orva::id::out)
+    if (id == orva::paramId (orva::Param::out))
         return "out_2";
-    for (const auto* p : orva::kParamIds)
-        if (id == p)
-            return p;
+    for (const auto& row : orva::kParameters)
+        if (id == row.id)
+            return row.id;
     return "";
 }
 
@@ -79,8 +79,8 @@ std::map<std::string, float> unitValues (Lv2Instance& plugin)
     unit.setStateInformation (block.getData(), (int) block.getSize());
 
     std::map<std::string, float> values;
-    for (const auto* id : orva::kParamIds)
-        values[id] = unit.param (id);
+    for (const auto& row : orva::kParameters)
+        values[row.id] = unit.param (row.param);
     return values;
 }
 
@@ -274,14 +274,15 @@ Lv2World* Lv2PatchGet::world = nullptr;
 TEST_F (Lv2PatchGet, TheTtlDeclaresEveryParameterAsAReadableProperty)
 {
     std::set<std::string> expected;
-    for (const auto* id : orva::kParamIds)
-        expected.insert (propertyUri (id));
+    for (const auto& row : orva::kParameters)
+        expected.insert (propertyUri (row.id));
 
     EXPECT_EQ (declared (LV2_PATCH__readable), expected);
     EXPECT_TRUE (declared (LV2_PATCH__writable).empty());
 
-    for (const auto* id : orva::kParamIds)
+    for (const auto& row : orva::kParameters)
     {
+        const auto* id = row.id;
         const auto uri = propertyUri (id);
         EXPECT_EQ (valueOf (uri, LILV_NS_RDF "type"), LV2_CORE_PREFIX "Parameter") << id;
         EXPECT_EQ (valueOf (uri, LILV_NS_RDFS "range"), LV2_ATOM__Float) << id;
@@ -364,9 +365,9 @@ TEST_P (Lv2PatchGetNamed, OneAnswerWithThatPropertysValue)
 INSTANTIATE_TEST_SUITE_P (EveryParameter, Lv2PatchGetNamed,
                           ::testing::ValuesIn ([] {
                               std::vector<NamedCase> cases;
-                              for (const auto* id : orva::kParamIds)
+                              for (const auto& row : orva::kParameters)
                                   for (const auto namesSubject : { false, true })
-                                      cases.push_back ({ id, namesSubject });
+                                      cases.push_back ({ row.id, namesSubject });
                               return cases;
                           }()),
                           [] (const auto& p) { return std::string (p.param.id) + (p.param.namesSubject ? "_OfThePlugin" : ""); });
@@ -420,7 +421,7 @@ TEST_F (Lv2PatchGet, TheAnswersFollowTheUnitsValues)
     auto portsDiffer = false;
     for (size_t i = 0; i < orva::kNumParams; ++i)
     {
-        const auto* id = orva::kParamIds[i];
+        const auto* id = orva::kParameters[i].id;
         restored[id] = edited->params[i];
         portsDiffer = portsDiffer || std::abs (plugin.port (portSymbolOf (id)) - edited->params[i]) > 1.0e-4f;
     }
@@ -450,7 +451,7 @@ TEST_P (Lv2PatchGetIgnored, NoAnswerAndTheUnitGoesOn)
     plugin.run();
     EXPECT_TRUE (answers (plugin, urids()).empty());
 
-    const auto decay = propertyUri (orva::id::decay);
+    const auto decay = propertyUri (orva::paramId (orva::Param::decay));
     send (plugin, urids(), { nullptr, decay.c_str() });
     plugin.run();
     const auto got = answers (plugin, urids());
@@ -493,8 +494,9 @@ TEST_F (Lv2PatchGet, EveryAnswerFitsTheDeclaredRoom)
     plugin.run();
 
     send (plugin, urids(), {});
-    for (const auto* id : orva::kParamIds)
+    for (const auto& row : orva::kParameters)
     {
+        const auto* id = row.id;
         const auto uri = propertyUri (id);
         send (plugin, urids(), { kPluginUri, uri.c_str() });
     }

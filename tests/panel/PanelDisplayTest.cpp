@@ -40,7 +40,7 @@ TEST_F (PanelTest, PowerOffShowsNothingAtAll)
     p().potLinked = true;
     p().modified = true;
     p().selectFunction (5);
-    p().setParam ("power", 0.0f);
+    p().setParam (orva::Param::power, 0.0f);
 
     const auto d = p().makeDisplay (0);
     EXPECT_TRUE (d.off);
@@ -55,10 +55,10 @@ TEST_F (PanelTest, PowerOffShowsNothingAtAll)
 TEST_F (PanelTest, EchoShowsTheEditedSide)
 {
     p().loadProgram (6);
-    p().setParam ("predelayB", 200.0f);
-    p().setParam ("decayB", 1.5f);
-    p().setParam ("lowB", 3.0f);
-    p().setParam ("highB", -5.0f);
+    p().setParam (orva::Param::predelayB, 200.0f);
+    p().setParam (orva::Param::decayB, 1.5f);
+    p().setParam (orva::Param::lowB, 3.0f);
+    p().setParam (orva::Param::highB, -5.0f);
 
     auto d = p().makeDisplay (0);
     EXPECT_EQ (d.nameText, "ECHO A");

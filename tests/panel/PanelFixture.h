@@ -31,8 +31,8 @@ inline void keys (OrvaProcessor& p, const std::string& seq)
 inline std::map<std::string, float> paramSnapshot (const OrvaProcessor& p)
 {
     std::map<std::string, float> m;
-    for (const auto* id : orva::kParamIds)
-        m[id] = p.param (id);
+    for (const auto& row : orva::kParameters)
+        m[row.id] = p.param (row.param);
     return m;
 }
 
@@ -54,13 +54,11 @@ struct ParamSpy : juce::AudioProcessorParameter::Listener
     void parameterValueChanged (int index, float) override { ++calls[index]; }
     void parameterGestureChanged (int, bool) override {}
 
-    int count (const char* id) const
+    /** The notifications of one parameter: the host's parameter i is the table's row i. */
+    int count (orva::Param p) const
     {
-        const auto& params = proc.getParameters();
-        for (int i = 0; i < params.size(); ++i)
-            if (auto* r = dynamic_cast<juce::RangedAudioParameter*> (params[i]); r != nullptr && r->getParameterID() == id)
-                return calls.count (i) != 0 ? calls.at (i) : 0;
-        return -1;
+        const auto i = (int) p;
+        return calls.count (i) != 0 ? calls.at (i) : 0;
     }
 
     OrvaProcessor& proc;

@@ -44,19 +44,19 @@ void restore (OrvaProcessor& p, const juce::MemoryBlock& mb)
 void makeDistinct (OrvaProcessor& p)
 {
     p.loadProgram (6);
-    p.setParam ("predelay", 777.0f);
-    p.setParam ("decay", 5.5f);
-    p.setParam ("low", -3.0f);
-    p.setParam ("high", -7.0f);
-    p.setParam ("predelayB", 333.0f);
-    p.setParam ("decayB", 8.8f);
-    p.setParam ("lowB", 6.0f);
-    p.setParam ("highB", -1.0f);
-    p.setParam ("echoside", 1.0f);
-    p.setParam ("in", 2.5f);
-    p.setParam ("out", 9.25f);
-    p.setParam ("mix", 33.3f);
-    p.setParam ("power", 0.0f);
+    p.setParam (orva::Param::predelay, 777.0f);
+    p.setParam (orva::Param::decay, 5.5f);
+    p.setParam (orva::Param::low, -3.0f);
+    p.setParam (orva::Param::high, -7.0f);
+    p.setParam (orva::Param::predelayB, 333.0f);
+    p.setParam (orva::Param::decayB, 8.8f);
+    p.setParam (orva::Param::lowB, 6.0f);
+    p.setParam (orva::Param::highB, -1.0f);
+    p.setParam (orva::Param::echoside, 1.0f);
+    p.setParam (orva::Param::in, 2.5f);
+    p.setParam (orva::Param::out, 9.25f);
+    p.setParam (orva::Param::mix, 33.3f);
+    p.setParam (orva::Param::power, 0.0f);
     p.uiScale = 1.25f;
     p.potPos = 0.3f;
     p.selected = 4;
@@ -266,7 +266,7 @@ TEST_F (PanelTest, MissingKeysTakeTheirDefaults)
     restore (p(), blockFor ("<ORVA9><PARAM id=\"mix\" value=\"50\"/></ORVA9>"));
 
     OrvaProcessor fresh;
-    fresh.setParam ("mix", 50.0f);
+    fresh.setParam (orva::Param::mix, 50.0f);
     fresh.stores = p().stores; // no STORES element: the stores stay as they were
     EXPECT_EQ (describeState (p()), describeState (fresh));
     EXPECT_EQ (p().uiScale, 0.0f);
@@ -335,7 +335,7 @@ class ParamValues : public PanelTest, public ::testing::WithParamInterface<Value
 TEST_P (ParamValues, NonFiniteTakesTheDefault)
 {
     const auto c = GetParam();
-    p().setParam ("decay", 1.0f);
+    p().setParam (orva::Param::decay, 1.0f);
     p().stores[2].used = true;
     paneltest::ParamSpy spy (p());
     restore (p(), blockFor (std::string ("<ORVA9><PARAM id=\"decay\" value=\"") + c.text + "\"/>"
@@ -343,9 +343,9 @@ TEST_P (ParamValues, NonFiniteTakesTheDefault)
                             + "<STORES><S i=\"2\" pd=\"" + c.text + "\" decay=\"" + c.text + "\" pdB=\""
                             + c.text + "\" decayB=\"" + c.text + "\"/></STORES></ORVA9>"));
 
-    EXPECT_NEAR (p().param ("decay"), c.expected, 1e-5f);
-    EXPECT_TRUE (std::isfinite (p().param ("predelayB")));
-    EXPECT_GE (spy.count ("decay"), 1);
+    EXPECT_NEAR (p().param (orva::Param::decay), c.expected, 1e-5f);
+    EXPECT_TRUE (std::isfinite (p().param (orva::Param::predelayB)));
+    EXPECT_GE (spy.count (orva::Param::decay), 1);
     for (auto* param : p().getParameters())
         EXPECT_TRUE (std::isfinite (param->getValue()));
 
@@ -395,8 +395,8 @@ TEST_F (PanelTest, RestoreTellsTheHostEveryParameterAndLeavesTheFileAlone)
     const auto mb = stateOf (p());
     paneltest::ParamSpy spy (p());
     restore (p(), mb); // nothing changes, yet the host hears of every value
-    for (const auto* id : orva::kParamIds)
-        EXPECT_GE (spy.count (id), 1) << id;
+    for (const auto& row : orva::kParameters)
+        EXPECT_GE (spy.count (row.param), 1) << row.id;
     EXPECT_FALSE (std::filesystem::exists (orvatest::storesFilePath()));
 }
 
@@ -418,7 +418,7 @@ TEST_F (PanelTest, ATwiceNamedAttributeReadsAndSavesAsItsFirst)
 {
     restore (p(), blockFor ("<ORVA9 selected=\"4\" selected=\"1\"><PARAM id=\"high\" value=\"-6\" value=\"-1\"/></ORVA9>"));
     EXPECT_EQ (p().selected, 4);
-    EXPECT_EQ (p().param ("high"), -6.0f);
+    EXPECT_EQ (p().param (orva::Param::high), -6.0f);
 
     // The block this unit then writes reads back to the same values.
     const auto again = stateOf (p());
@@ -432,7 +432,7 @@ TEST_F (PanelTest, BrokenTextInsideAValueStillReads)
     std::string xml = "<ORVA9 selected=\"4\" note=\"\xC3\x28\xF0\x9F\xFF\xED\xA0\x80\"><PARAM id=\"mix\" value=\"25\"/></ORVA9>";
     restore (p(), blockFor (xml));
     EXPECT_EQ (p().selected, 4);
-    EXPECT_NEAR (p().param ("mix"), 25.0f, 1e-4f);
+    EXPECT_NEAR (p().param (orva::Param::mix), 25.0f, 1e-4f);
 
     // A lead byte at the very end of the data, with no room for its continuation.
     xml = "<ORVA9 selected=\"5\"/>\xF0";

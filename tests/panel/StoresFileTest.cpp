@@ -49,7 +49,7 @@ TEST_F (PanelTest, StoresFileLivesInTheUsersConfigFolder)
 TEST_F (PanelTest, StoreWritesAllNineInTheFixedForm)
 {
     p().loadProgram (4);
-    p().setParam ("decay", 3.5f);
+    p().setParam (orva::Param::decay, 3.5f);
     storeTo (p(), 4);
 
     const auto path = orvatest::storesFilePath();
@@ -189,7 +189,7 @@ TEST_P (FailedStoreWrite, KeepsTheOldFileAndStillStores)
     const auto oldText = readFile (path);
     ASSERT_FALSE (oldText.empty());
 
-    p().setParam ("decay", 7.7f);
+    p().setParam (orva::Param::decay, 7.7f);
     p().modified = true;
 
     auto store = [&] { storeTo (p(), 6); };

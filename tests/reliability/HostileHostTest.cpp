@@ -75,7 +75,7 @@ TEST (HostileHost, ProcessBeforePrepareGivesTheScaledDrySignal)
     {
         SCOPED_TRACE (c.mix);
         OrvaProcessor proc;
-        proc.setParam ("mix", c.mix);
+        proc.setParam (orva::Param::mix, c.mix);
         for (int n : { 0, 1, 64, 1000, 5000 })
         {
             juce::AudioBuffer<float> buf (2, std::max (n, 1));
@@ -106,7 +106,7 @@ TEST (HostileHost, PrepareAgainClearsEveryAudioMemory)
         for (auto* p : { &loud, &quiet })
         {
             p->loadProgram (program);
-            p->setParam ("decay", 9.9f); // freeze, longest echo feedback: memory that never forgets by itself
+            p->setParam (orva::Param::decay, 9.9f); // freeze, longest echo feedback: memory that never forgets by itself
             p->prepareToPlay (48000.0, 256);
         }
         renderInput (loud, Input::noise, 48000, 256);

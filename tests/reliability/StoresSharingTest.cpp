@@ -85,7 +85,7 @@ TEST (StoresSharing, TwoInstancesInOneHostEachWriteTheirWholeVersion)
         SCOPED_TRACE (k);
         const int w = 1 + k % 2;
         auto& proc = *writers[w - 1];
-        proc.setParam ("predelay", signedPredelay (w, k));
+        proc.setParam (orva::Param::predelay, signedPredelay (w, k));
         storeViaKeypad (proc, 1 + k % 9);
         ASSERT_EQ (proc.curStore, 1 + k % 9);
 
@@ -201,7 +201,7 @@ TEST (StoresWorker, DISABLED_StoreRepeatedly)
 
     for (int k = 0; k < kWorkerStores; ++k)
     {
-        proc.setParam ("predelay", signedPredelay (w, k));
+        proc.setParam (orva::Param::predelay, signedPredelay (w, k));
         storeViaKeypad (proc, 1 + k % 9);
         ASSERT_EQ (proc.curStore, 1 + k % 9);
         ASSERT_TRUE (proc.stores[(size_t) (1 + k % 9)].used);

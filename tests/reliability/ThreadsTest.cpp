@@ -76,8 +76,9 @@ void automateUntil (OrvaProcessor& proc, const std::atomic<bool>& stop, std::ato
 
     while (! stop.load())
     {
-        auto* p = params[rng.nextInt (params.size())];
-        const bool isPower = dynamic_cast<juce::RangedAudioParameter*> (p)->getParameterID() == "power";
+        const auto which = rng.nextInt (params.size());
+        auto* p = params[which];
+        const bool isPower = which == (int) orva::Param::power;
         p->setValueNotifyingHost (isPower ? (rng.nextInt (5) == 0 ? 0.0f : 1.0f) : rng.nextFloat());
         moves.fetch_add (1);
         std::this_thread::sleep_for (std::chrono::microseconds (200));
@@ -130,7 +131,7 @@ TEST (Threads, AudioAutomationAndPanelRunTogetherWithoutRacesOrTornState)
 
     while (keepGoing())
     {
-        if (proc.param ("power") <= 0.5f)
+        if (proc.param (orva::Param::power) <= 0.5f)
             proc.togglePower();
 
         // Every twelfth operation a full round trip through a fresh instance.
@@ -213,12 +214,12 @@ TEST (Threads, AudioAutomationAndPanelRunTogetherWithoutRacesOrTornState)
 
     // Quiet again: the panel, the parameter and the audio thread's program
     // index agree after a program load.
-    if (proc.param ("power") <= 0.5f)
+    if (proc.param (orva::Param::power) <= 0.5f)
         proc.togglePower();
     proc.loadProgram (12);
     EXPECT_EQ (proc.currentProgram, 12);
     EXPECT_EQ (proc.audioProgram.load(), 12);
-    EXPECT_EQ ((int) proc.param ("program"), 12);
+    EXPECT_EQ ((int) proc.param (orva::Param::program), 12);
     expectRoundTrip (proc);
 }
 
@@ -262,7 +263,7 @@ TEST (Threads, StateBlockSavedDuringAudioRestoresCompletely)
         const auto b = orvatest::readSavedState (again);
         ASSERT_TRUE (b.has_value());
         orvatest::expectSameState (*a, *b);
-        EXPECT_EQ (fresh.currentProgram, juce::jlimit (0, 17, (int) std::lround (a->params.at ("program"))));
+        EXPECT_EQ (fresh.currentProgram, juce::jlimit (0, 17, (int) std::lround (a->params.at (orva::paramId (orva::Param::program)))));
     }
     EXPECT_EQ (audio.badSamples.load(), 0) << "worst output sample " << audio.worst.load();
 }

@@ -10,32 +10,33 @@
 
 TEST (ProgramLimits, LoadValuesAndLimitsFitTheParameters)
 {
+    using orva::Param;
     OrvaProcessor proc;
     for (int i = 0; i < orva::kNumPrograms; ++i)
     {
         const auto& row = orva::kPrograms[i];
         SCOPED_TRACE (row.name);
         proc.loadProgram (i);
-        EXPECT_EQ (proc.param ("predelay"), (float) row.predelayDefault);
-        EXPECT_NEAR (proc.param ("decay"), row.decayDefault, 1e-5f);
-        EXPECT_EQ (proc.param ("low"), (float) row.lowDefault);
-        EXPECT_EQ (proc.param ("high"), (float) row.highDefault);
+        EXPECT_EQ (proc.param (Param::predelay), (float) row.predelayDefault);
+        EXPECT_NEAR (proc.param (Param::decay), row.decayDefault, 1e-5f);
+        EXPECT_EQ (proc.param (Param::low), (float) row.lowDefault);
+        EXPECT_EQ (proc.param (Param::high), (float) row.highDefault);
 
         // The limits, and one pre-delay step from 0.
         const struct
         {
-            const char* id;
+            Param param;
             float value;
         } reachable[] = {
-            { "predelay", (float) row.maxPredelay },
-            { "predelay", (float) row.predelayStep },
-            { "decay", row.decayMin },
-            { "decay", row.decayMax },
+            { Param::predelay, (float) row.maxPredelay },
+            { Param::predelay, (float) row.predelayStep },
+            { Param::decay, row.decayMin },
+            { Param::decay, row.decayMax },
         };
         for (const auto& r : reachable)
         {
-            proc.setParam (r.id, r.value);
-            EXPECT_NEAR (proc.param (r.id), r.value, 1e-5f) << r.id;
+            proc.setParam (r.param, r.value);
+            EXPECT_NEAR (proc.param (r.param), r.value, 1e-5f) << orva::paramId (r.param);
         }
     }
 }

@@ -60,12 +60,12 @@ juce::String accessibilityCheck (OrvaEditor& editor, OrvaProcessor& proc)
     press (L::Kind::button, 3);
     for (int key : { 2, 12, 5, 14 }) // 3 * 5 #
         press (L::Kind::key, key);
-    if (std::abs (proc.param ("decay") - 3.5f) > 1.0e-4f)
-        return "FAIL the typed decay is " + juce::String (proc.param ("decay"));
+    if (std::abs (proc.param (orva::Param::decay) - 3.5f) > 1.0e-4f)
+        return "FAIL the typed decay is " + juce::String (proc.param (orva::Param::decay));
 
     element (L::Kind::knob, 0).getValueInterface()->setValue (4.0);
-    if (std::abs (proc.param ("in") - 4.0f) > 1.0e-4f)
-        return "FAIL the input knob reads " + juce::String (proc.param ("in"));
+    if (std::abs (proc.param (orva::Param::in) - 4.0f) > 1.0e-4f)
+        return "FAIL the input knob reads " + juce::String (proc.param (orva::Param::in));
 
     const auto reading = element (L::Kind::name, 0).getValueInterface()->getCurrentValueAsString();
     if (reading != "Program 3, HALL C1, decay 3.5 s, edited")
@@ -73,9 +73,9 @@ juce::String accessibilityCheck (OrvaEditor& editor, OrvaProcessor& proc)
 
     auto& power = element (L::Kind::power, 0);
     power.getActions().invoke (juce::AccessibilityActionType::toggle);
-    const bool off = proc.param ("power") < 0.5f && ! power.getCurrentState().isChecked();
+    const bool off = proc.param (orva::Param::power) < 0.5f && ! power.getCurrentState().isChecked();
     power.getActions().invoke (juce::AccessibilityActionType::toggle);
-    if (! off || proc.param ("power") < 0.5f)
+    if (! off || proc.param (orva::Param::power) < 0.5f)
         return "FAIL the power switch does not toggle";
 
     return "pass (" + juce::String (L::numControls) + " control elements in reading order, "
@@ -145,10 +145,10 @@ private:
           << "selected=" << proc.selected << "\n"
           << "entry=" << proc.entry << "\n"
           << "entryActive=" << (int) proc.entryActive << "\n"
-          << "power=" << proc.param ("power") << "\n"
-          << "in=" << proc.param ("in") << "\n"
-          << "out=" << proc.param ("out") << "\n"
-          << "decay=" << proc.param ("decay") << "\n"
+          << "power=" << proc.param (orva::Param::power) << "\n"
+          << "in=" << proc.param (orva::Param::in) << "\n"
+          << "out=" << proc.param (orva::Param::out) << "\n"
+          << "decay=" << proc.param (orva::Param::decay) << "\n"
           << "potPos=" << proc.potPos << "\n"
           << "potLinked=" << (int) proc.potLinked << "\n"
           << "nudgeDir=" << proc.nudgeDir << "\n"

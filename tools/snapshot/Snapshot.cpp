@@ -62,7 +62,7 @@ int run (const juce::StringArray& args)
     for (auto c : value ("--keys"))
         proc.pressKey (juce::String::charToString (c));
     if (value ("--power") == "off")
-        proc.setParam ("power", 0.0f);
+        proc.setParam (orva::Param::power, 0.0f);
     if (const auto v = value ("--peak"); v.isNotEmpty())
         proc.peakLevel = v.getFloatValue();
     if (args.contains ("--overload"))

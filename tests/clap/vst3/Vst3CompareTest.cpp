@@ -9,7 +9,7 @@
 
 #include "engine/Programs.h"
 #include "fixtures/FixtureStates.h"
-#include "processor/ParameterIds.h"
+#include "processor/ParameterTable.h"
 
 #include <gtest/gtest.h>
 
@@ -175,7 +175,7 @@ TEST (ClapAgainstVst3Parameters, TheHostSeesTheSameParameters)
         ASSERT_TRUE (params->get_info (clap.plugin, i, &info));
         SCOPED_TRACE (v.id.toStdString());
 
-        EXPECT_EQ (v.id, juce::String (orva::kParamIds[i])) << "the same place in the list";
+        EXPECT_EQ (v.id, juce::String (orva::kParameters[i].id)) << "the same place in the list";
         EXPECT_EQ (std::string (info.name), v.name.toStdString());
         EXPECT_EQ (clapText (clap, info.id, info.min_value), vst3Text (v, 0.0f));
         EXPECT_EQ (clapText (clap, info.id, info.max_value), vst3Text (v, 1.0f));
