@@ -34,7 +34,7 @@ struct Rig
 {
     explicit Rig (int program)
     {
-        proc.loadProgram (program);
+        proc.panel.loadProgram (program);
         // Short decays get through the whole range within the tail time.
         proc.setParam (orva::Param::decay, orva::kPrograms[program].decayMin + 0.4f);
         proc.prepareToPlay (kRate, kBlock);

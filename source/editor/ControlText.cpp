@@ -6,7 +6,7 @@ namespace
 {
 bool echoB (const OrvaProcessor& proc)
 {
-    return orva::programRow (proc.currentProgram).hasEchoSides() && proc.param (orva::Param::echoside) > 0.5f;
+    return orva::programRow (proc.panel.currentProgram()).hasEchoSides() && proc.param (orva::Param::echoside) > 0.5f;
 }
 
 orva::Param edited (const OrvaProcessor& proc, orva::Param a, orva::Param b)
@@ -27,7 +27,7 @@ bool hasPredelay (const orva::ProgramDef& row)
 
 juce::String predelayValue (const OrvaProcessor& proc)
 {
-    if (! hasPredelay (orva::programRow (proc.currentProgram)))
+    if (! hasPredelay (orva::programRow (proc.panel.currentProgram())))
         return "none on this program";
     return withUnit (proc, edited (proc, orva::Param::predelay, orva::Param::predelayB));
 }
@@ -35,7 +35,7 @@ juce::String predelayValue (const OrvaProcessor& proc)
 juce::String decayValue (const OrvaProcessor& proc)
 {
     const auto decay = edited (proc, orva::Param::decay, orva::Param::decayB);
-    const auto meaning = decayMeaning (proc.currentProgram);
+    const auto meaning = decayMeaning (proc.panel.currentProgram());
     return meaning == "decay time" ? withUnit (proc, decay) : proc.panelText (decay) + " (" + meaning + " on this program)";
 }
 
@@ -48,7 +48,7 @@ juce::String filterValue (const OrvaProcessor& proc, bool offered, orva::Param a
 
 juce::String programValue (const OrvaProcessor& proc)
 {
-    const auto p = orva::clampProgram (proc.currentProgram);
+    const auto p = orva::clampProgram (proc.panel.currentProgram());
     juce::String name (orva::programRow (p).name);
     if (orva::programRow (p).hasEchoSides())
         name << (echoB (proc) ? ", editing echo B" : ", editing echo A");
@@ -57,32 +57,32 @@ juce::String programValue (const OrvaProcessor& proc)
 
 juce::String storeValue (const OrvaProcessor& proc)
 {
-    if (proc.modified)
+    if (proc.panel.modified())
         return "edited since the last load, store or recall (t)";
-    return proc.curStore >= 1 ? "the sound is store " + juce::String (proc.curStore) : juce::String ("no store");
+    return proc.panel.curStore() >= 1 ? "the sound is store " + juce::String (proc.panel.curStore()) : juce::String ("no store");
 }
 
 juce::String stepValue (const OrvaProcessor& proc, int dir)
 {
-    const auto d = proc.makeDisplay (0);
+    const auto d = proc.panel.makeDisplay (0);
     const auto& text = dir < 0 ? d.stepDownText : d.stepUpText;
     return text.isNotEmpty() ? "steps by " + text : juce::String ("no steps for this function");
 }
 
 juce::String buttonValue (const OrvaProcessor& proc, int n)
 {
-    const auto& row = orva::programRow (proc.currentProgram);
-    const auto selected = proc.selected == n - 1 ? juce::String (", selected") : juce::String();
+    const auto& row = orva::programRow (proc.panel.currentProgram());
+    const auto selected = proc.panel.selected() == n - 1 ? juce::String (", selected") : juce::String();
     switch (n)
     {
-        case 0: return proc.potLinked ? "linked to the decay" : "not linked";
+        case 0: return proc.panel.potLinked() ? "linked to the decay" : "not linked";
         case 1: return programValue (proc) + selected;
         case 2: return predelayValue (proc) + selected;
         case 3: return decayValue (proc) + selected;
         case 4: return filterValue (proc, row.hasLow, orva::Param::low, orva::Param::lowB) + selected;
         case 5: return filterValue (proc, row.hasHigh, orva::Param::high, orva::Param::highB) + selected;
         case 6: return storeValue (proc) + selected;
-        case 7: return (proc.lastRecall >= 1 ? "last recalled store " + juce::String (proc.lastRecall) : juce::String ("nothing recalled yet")) + selected;
+        case 7: return (proc.panel.lastRecall() >= 1 ? "last recalled store " + juce::String (proc.panel.lastRecall()) : juce::String ("nothing recalled yet")) + selected;
         case 8: return stepValue (proc, -1);
         case 9: return stepValue (proc, 1);
         default: return {};
@@ -91,7 +91,7 @@ juce::String buttonValue (const OrvaProcessor& proc, int n)
 
 juce::String windowValue (const OrvaProcessor& proc, int n)
 {
-    const auto d = proc.makeDisplay (juce::Time::getMillisecondCounter());
+    const auto d = proc.panel.makeDisplay (juce::Time::getMillisecondCounter());
     const juce::String* fields[] = { &d.progText, &d.predelayText, &d.decayText, &d.lowText, &d.highText,
                                      &d.storeText, &d.recallText, &d.stepDownText, &d.stepUpText };
     const auto text = fields[juce::jlimit (1, 9, n) - 1]->trim();
@@ -121,7 +121,7 @@ juce::String valueText (const OrvaProcessor& proc, const L::Control& c)
     {
         case L::Kind::knob:
             if (c.index == 2)
-                return "at " + juce::String (1.0f + 9.0f * proc.potPos, 1) + (proc.potLinked ? ", linked to the decay" : ", not linked");
+                return "at " + juce::String (1.0f + 9.0f * proc.panel.potPos(), 1) + (proc.panel.potLinked() ? ", linked to the decay" : ", not linked");
             if (const auto* knob = orva::findParam (L::knobs[juce::jlimit (0, 2, c.index)].param))
                 return proc.panelText (knob->param);
             return {};
@@ -149,18 +149,18 @@ juce::String displayReading (const OrvaProcessor& proc, juce::uint32 nowMs)
     if (proc.param (orva::Param::power) <= 0.5f)
         return "Switched off";
 
-    const auto d = proc.makeDisplay (nowMs);
-    const auto p = orva::clampProgram (proc.currentProgram);
+    const auto d = proc.panel.makeDisplay (nowMs);
+    const auto p = orva::clampProgram (proc.panel.currentProgram());
     juce::String s;
     s << "Program " << (p + 1) << ", " << d.nameText.trim();
 
     // The selected function's value, as its window shows it.
     const auto meaning = decayMeaning (p);
     const juce::String names[] = { "", "pre-delay", meaning == "decay time" ? "decay" : meaning, "low filter", "high filter", "store", "recall" };
-    const auto fn = juce::jlimit (0, 6, proc.selected);
-    if (proc.entryActive)
-        s << (fn == 0 ? ", typing " : ", " + names[fn] + " typing ") << (proc.entry.isEmpty() ? juce::String ("nothing yet") : proc.entry);
-    else if (nowMs < proc.errorUntil)
+    const auto fn = juce::jlimit (0, 6, proc.panel.selected());
+    if (proc.panel.entryActive())
+        s << (fn == 0 ? ", typing " : ", " + names[fn] + " typing ") << (proc.panel.entry().isEmpty() ? juce::String ("nothing yet") : proc.panel.entry());
+    else if (nowMs < proc.panel.errorUntil())
         s << ", " << (fn == 0 ? juce::String ("program") : names[fn]) << " entry refused (E)";
     else if (fn == 1)
         s << ", pre-delay " << predelayValue (proc);
@@ -172,7 +172,7 @@ juce::String displayReading (const OrvaProcessor& proc, juce::uint32 nowMs)
     else if (fn == 3 || fn == 4)
         s << ", " << names[fn] << " " << buttonValue (proc, fn + 1).upToFirstOccurrenceOf (", selected", false, false);
 
-    if (proc.modified)
+    if (proc.panel.modified())
         s << ", edited";
     return s;
 }

@@ -178,7 +178,7 @@ float OrvaEditor::knobValue (int index) const
 {
     const auto& k = L::knobs[index];
     if (k.param == nullptr)
-        return proc.potPos;
+        return proc.panel.potPos();
     if (auto* raw = proc.apvts.getRawParameterValue (k.param))
         return (raw->load() - 1.0f) / 9.0f;
     return 0.0f;

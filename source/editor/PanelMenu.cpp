@@ -141,14 +141,14 @@ bool OrvaEditor::pasteSound (const juce::String& text)
 
 void OrvaEditor::exportStoresTo (const juce::File& file)
 {
-    const auto result = proc.exportStores (file);
+    const auto result = proc.panel.exportStores (file);
     showNotice (result.wasOk() ? "The nine stores are in " + file.getFullPathName() + "."
                                : "The stores were not exported: " + result.getErrorMessage() + ".");
 }
 
 void OrvaEditor::importStoresFrom (const juce::File& file)
 {
-    const auto result = proc.importStores (file);
+    const auto result = proc.panel.importStores (file);
     showNotice (result.wasOk() ? "The stores of " + file.getFileName() + " are now the nine stores."
                                : "Nothing imported, the stores are as they were: " + result.getErrorMessage() + ".");
 }

@@ -34,7 +34,7 @@ OrvaProcessor::OrvaProcessor()
 
     apvts.addParameterListener (orva::paramId (orva::Param::program), this);
 
-    readStoresFile();
+    panel.readStoresFile();
 
     programNotice.startTimer (kProgramNoticeIntervalMs);
 }
@@ -60,12 +60,12 @@ juce::AudioProcessorEditor* OrvaProcessor::createEditor()
 }
 
 int OrvaProcessor::getNumPrograms() { return orva::kNumPrograms; }
-int OrvaProcessor::getCurrentProgram() { return currentProgram; }
+int OrvaProcessor::getCurrentProgram() { return panel.currentProgram(); }
 
 void OrvaProcessor::setCurrentProgram (int index)
 {
-    if (index != currentProgram)
-        loadProgram (index);
+    if (index != panel.currentProgram())
+        panel.loadProgram (index);
 }
 
 const juce::String OrvaProcessor::getProgramName (int index)
@@ -144,21 +144,11 @@ void OrvaProcessor::parameterChanged (const juce::String& id, float value)
     }
 
     // loadProgram and a recall move currentProgram first and tell the host themselves.
-    if (p == currentProgram)
+    if (p == panel.currentProgram())
         return;
 
-    currentProgram = p;
+    panel.followProgram (p);
     tellHostProgramChanged();
-}
-
-bool OrvaProcessor::powerOn() const
-{
-    return param (orva::Param::power) > 0.5f;
-}
-
-bool OrvaProcessor::echoBEdited() const
-{
-    return orva::programRow (currentProgram).hasEchoSides() && param (orva::Param::echoside) > 0.5f;
 }
 
 //==============================================================================

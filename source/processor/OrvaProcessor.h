@@ -6,33 +6,22 @@
 #include "engine/OrvaEngine.h"
 #include "engine/Params.h"
 #include "engine/Programs.h"
+#include "processor/FrontPanel.h"
 #include "processor/ParameterTable.h"
-#include "processor/Store.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 
 /** One instance of the unit as the host sees it: parameters, programs, audio
-    callbacks and saved state, plus the whole front-panel state. The panel
-    operations run on the message thread and change the sound only through
-    setParam(); the audio callback reads the parameters through the raw value
-    pointers and one atomic program index. */
+    callbacks and saved state. It owns the front panel, whose operations run
+    on the message thread and change the sound only through setParam(); the
+    audio callback reads the parameters through the raw value pointers and one
+    atomic program index. */
 class OrvaProcessor : public juce::AudioProcessor,
                       public juce::AudioProcessorValueTreeState::Listener
 {
 public:
-    /** Everything the front panel shows at one moment, built by makeDisplay(). */
-    struct Display
-    {
-        juce::String progText, predelayText, decayText, lowText, highText,
-            storeText, recallText, stepDownText, stepUpText, nameText;
-        std::array<bool, 10> lamp {};
-        std::array<bool, 10> blink {};
-        bool off = false;
-        bool modified = false;
-    };
-
     OrvaProcessor();
     ~OrvaProcessor() override;
 
@@ -84,32 +73,10 @@ public:
     static juce::String fmtDecay (float value);
     static juce::String fmtProgramNumber (int index);
 
-    //==============================================================================
-    // Front panel (message thread)
-    Display makeDisplay (uint32_t nowMs) const;
-    void pressKey (const juce::String& key);
-    void selectFunction (int fn);
-    void togglePower();
-    void potMoved (float pos);
-    void nudge (int dir);
-    void pressLink();
-    void startStep (int dir);
-    void stopStep();
-    void stepOnce (int dir);
-    void repeatStep (uint32_t nowMs);
-    void loadProgram (int index);
-
-    // User stores and their file
-    juce::ValueTree storesTree() const;
-    void storesFromTree (const juce::ValueTree& tree);
-    juce::File storesFile() const;
-    // The nine stores to and from a file the user picks (StoresExchange.cpp);
-    // an import that fails changes nothing and says why.
-    juce::Result exportStores (const juce::File& file) const;
-    juce::Result importStores (const juce::File& file);
-
     // Tells an LV2 host every parameter's value; does nothing in other formats.
     void reportValuesToLv2Host();
+    // Tells the host that the current program changed, now and once more soon after.
+    void tellHostProgramChanged();
 
     // Audio thread
     orva::Params gather() const;
@@ -120,22 +87,11 @@ public:
 
     juce::AudioProcessorValueTreeState apvts;
 
+    // The editor's scale, kept with the saved state so a reopened editor has its size.
     float uiScale = 0.0f;
-    float potPos = 0.5f;
-    std::array<orva::Store, 10> stores {};
-    int currentProgram = 0;
-    int selected = 0;
-    bool potLinked = false;
-    int potFn = 2;
-    bool entryActive = false;
-    juce::String entry;
-    uint32_t errorUntil = 0;
-    uint32_t nudgeStart = 0;
-    uint32_t nudgeLast = 0;
-    int nudgeDir = 0;
-    bool modified = false;
-    int curStore = 0;
-    int lastRecall = 0;
+
+    // Keypad, buttons, pot, display and user stores (message thread).
+    FrontPanel panel { *this };
 
     // Block callback
     orva::OrvaEngine dsp;
@@ -195,28 +151,8 @@ private:
         OrvaProcessor& owner;
     };
 
-    void tellHostProgramChanged();
     void deliverProgramNotice();
     int programNoticeTicks = 0; // message thread
-
-    bool powerOn() const;
-    bool echoBEdited() const;
-
-    // The four parameters that pre-delay, decay, low and high address: echo B's
-    // while the panel edits echo B of ECHO, echo A's (the plain ones) otherwise.
-    struct EditedParams
-    {
-        orva::Param predelay, decay, low, high;
-    };
-    EditedParams editedParams() const;
-    int predelayLimit() const;
-    void enterEntry();
-    void refuseEntry();
-
-    void storeInto (int n);
-    void recallFrom (int n);
-    void writeStoresFile() const;
-    void readStoresFile();
 
     // Last member: it stops before anything it reads goes away.
     ProgramNoticeTimer programNotice { *this };

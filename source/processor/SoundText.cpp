@@ -41,7 +41,7 @@ juce::String toText (const OrvaProcessor& proc)
         s << " " << row.soundKey << "=";
         // The program as the panel numbers it, 1 to 18.
         if (row.param == Param::program)
-            s << (clampProgram (proc.currentProgram) + 1);
+            s << (clampProgram (proc.panel.currentProgram()) + 1);
         else if (isWhole (row))
             s << juce::String ((int) proc.param (row.param));
         else
@@ -140,9 +140,9 @@ void apply (OrvaProcessor& proc, const Sound& s)
     // The program first, as a recall does: the listener on the program moves
     // the panel's program number, and no load values are applied.
     const auto program = clampProgram (s.program);
-    if (program != proc.currentProgram)
+    if (program != proc.panel.currentProgram())
         set (Param::program, (float) program);
-    proc.currentProgram = program;
+    proc.panel.followProgram (program);
     proc.audioProgram.exchange (program);
 
     forEachField ([&] (const ParameterDef& row) {
@@ -151,8 +151,7 @@ void apply (OrvaProcessor& proc, const Sound& s)
     });
 
     // The pasted sound is in no store.
-    proc.modified = true;
-    proc.curStore = 0;
+    proc.panel.markUnstored();
 }
 
 } // namespace orva::sound

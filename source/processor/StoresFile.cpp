@@ -18,13 +18,13 @@ std::filesystem::path pathOf (const juce::File& f)
 }
 } // namespace
 
-juce::ValueTree OrvaProcessor::storesTree() const
+juce::ValueTree FrontPanel::storesTree() const
 {
     juce::ValueTree tree (kStoresType);
 
     for (int n = 1; n <= orva::kNumStores; ++n)
     {
-        const auto& s = stores[(size_t) n];
+        const auto& s = state.stores[(size_t) n];
         juce::ValueTree child (kStoreType);
         child.setProperty (orva::kStoreNumberKey, n, nullptr);
         child.setProperty (orva::kStoreUsedKey, s.used ? 1 : 0, nullptr);
@@ -47,7 +47,7 @@ juce::ValueTree OrvaProcessor::storesTree() const
     return tree;
 }
 
-void OrvaProcessor::storesFromTree (const juce::ValueTree& tree)
+void FrontPanel::storesFromTree (const juce::ValueTree& tree)
 {
     using namespace orva::untrusted;
 
@@ -72,11 +72,11 @@ void OrvaProcessor::storesFromTree (const juce::ValueTree& tree)
                 s.*field.whole = readInt (child, field.key, defaults.*field.whole);
         }
 
-        stores[(size_t) n] = s;
+        state.stores[(size_t) n] = s;
     }
 }
 
-juce::File OrvaProcessor::storesFile() const
+juce::File FrontPanel::storesFile() const
 {
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
         .getChildFile ("Brackwold")
@@ -84,7 +84,7 @@ juce::File OrvaProcessor::storesFile() const
         .getChildFile ("stores.xml");
 }
 
-void OrvaProcessor::readStoresFile()
+void FrontPanel::readStoresFile()
 {
     const auto file = storesFile();
 
@@ -100,7 +100,7 @@ void OrvaProcessor::readStoresFile()
         storesFromTree (juce::ValueTree::fromXml (*xml));
 }
 
-void OrvaProcessor::writeStoresFile() const
+void FrontPanel::writeStoresFile() const
 {
     const auto file = storesFile();
     file.getParentDirectory().createDirectory();

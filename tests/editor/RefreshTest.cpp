@@ -110,7 +110,7 @@ TEST_F (RefreshTest, HeldStepRepeatsOnlyWhileHeld)
 {
     click (buttonCentre (3)); // decay, 4.0 s
     editor->mouseDown (mouseAt (*editor, buttonCentre (9)));
-    const auto start = proc.nudgeStart;
+    const auto start = proc.panel.nudgeStart();
     EXPECT_NEAR (proc.param (orva::Param::decay), 4.1f, 1e-5f);
 
     editor->tick (start + 440); // not yet

@@ -46,7 +46,7 @@ const Control kControls[] = {
 std::pair<std::vector<float>, std::vector<float>> render (int program, Param param, float value)
 {
     Unit u (48000.0, 512);
-    u.proc.loadProgram (program);
+    u.proc.panel.loadProgram (program);
     u.proc.setParam (Param::predelay, 20.0f);
     u.proc.setParam (Param::predelayB, 20.0f);
     u.proc.setParam (param, value);

@@ -28,26 +28,26 @@ TEST_P (KeypadEntry, AcceptsWithinLimitsAndRefusesTheRest)
 {
     const auto c = GetParam();
     SCOPED_TRACE (c.what);
-    p().loadProgram (c.program);
+    p().panel.loadProgram (c.program);
     if (c.echoB)
-        p().pressKey ("B");
-    p().selectFunction (c.fn);
+        p().panel.pressKey ("B");
+    p().panel.selectFunction (c.fn);
     const auto before = paneltest::paramSnapshot (p());
 
     keys (p(), c.typed);
 
-    EXPECT_FALSE (p().entryActive);
-    EXPECT_TRUE (p().entry.isEmpty());
+    EXPECT_FALSE (p().panel.entryActive());
+    EXPECT_TRUE (p().panel.entry().isEmpty());
 
     if (! c.param.has_value())
     {
-        EXPECT_GT (p().errorUntil, 0u);
+        EXPECT_GT (p().panel.errorUntil(), 0u);
         EXPECT_EQ (paneltest::paramSnapshot (p()), before);
-        EXPECT_FALSE (p().modified);
+        EXPECT_FALSE (p().panel.modified());
         return;
     }
 
-    EXPECT_EQ (p().errorUntil, 0u);
+    EXPECT_EQ (p().panel.errorUntil(), 0u);
     EXPECT_NEAR (p().param (*c.param), c.expected, 1e-5f);
 
     auto after = paneltest::paramSnapshot (p());
@@ -56,13 +56,13 @@ TEST_P (KeypadEntry, AcceptsWithinLimitsAndRefusesTheRest)
     expected[id] = after[id];
     if (c.fn == 0)
     {
-        EXPECT_EQ (p().currentProgram, (int) c.expected);
-        EXPECT_FALSE (p().modified);
+        EXPECT_EQ (p().panel.currentProgram(), (int) c.expected);
+        EXPECT_FALSE (p().panel.modified());
     }
     else
     {
         EXPECT_EQ (after, expected) << "only the addressed parameter changes";
-        EXPECT_TRUE (p().modified);
+        EXPECT_TRUE (p().panel.modified());
     }
 }
 
@@ -116,44 +116,44 @@ TEST_F (PanelTest, EnterWithNothingTypedDoesNothing)
     const auto before = paneltest::paramSnapshot (p());
     for (int fn : { 0, 2, 5, 6 })
     {
-        p().selectFunction (fn);
+        p().panel.selectFunction (fn);
         keys (p(), "#");
-        EXPECT_FALSE (p().entryActive);
-        EXPECT_EQ (p().errorUntil, 0u);
+        EXPECT_FALSE (p().panel.entryActive());
+        EXPECT_EQ (p().panel.errorUntil(), 0u);
     }
     EXPECT_EQ (paneltest::paramSnapshot (p()), before);
 }
 
 TEST_F (PanelTest, EntryKeepsFourCharactersAndOnePoint)
 {
-    p().selectFunction (1);
+    p().panel.selectFunction (1);
     keys (p(), "12345");
-    EXPECT_EQ (p().entry, "1234");
+    EXPECT_EQ (p().panel.entry(), "1234");
 
-    p().selectFunction (2);
+    p().panel.selectFunction (2);
     keys (p(), "*1*2");
-    EXPECT_EQ (p().entry, ".12");
+    EXPECT_EQ (p().panel.entry(), ".12");
     keys (p(), "3*4");
-    EXPECT_EQ (p().entry, ".123");
+    EXPECT_EQ (p().panel.entry(), ".123");
 
     // "*" is no key on the program, pre-delay, store or recall function.
     for (int fn : { 0, 1, 5, 6 })
     {
-        p().selectFunction (fn);
+        p().panel.selectFunction (fn);
         keys (p(), "*");
-        EXPECT_TRUE (p().entry.isEmpty());
-        EXPECT_EQ (p().entryActive, fn >= 5);
+        EXPECT_TRUE (p().panel.entry().isEmpty());
+        EXPECT_EQ (p().panel.entryActive(), fn >= 5);
     }
 }
 
 TEST_F (PanelTest, DigitClearsTheError)
 {
     keys (p(), "0#");
-    ASSERT_GT (p().errorUntil, 0u);
+    ASSERT_GT (p().panel.errorUntil(), 0u);
     keys (p(), "3");
-    EXPECT_EQ (p().errorUntil, 0u);
-    EXPECT_EQ (p().entry, "3");
-    EXPECT_TRUE (p().entryActive);
+    EXPECT_EQ (p().panel.errorUntil(), 0u);
+    EXPECT_EQ (p().panel.entry(), "3");
+    EXPECT_TRUE (p().panel.entryActive());
 }
 
 TEST_F (PanelTest, AandBSwitchOnlyOnEcho)
@@ -161,69 +161,69 @@ TEST_F (PanelTest, AandBSwitchOnlyOnEcho)
     keys (p(), "B");
     EXPECT_EQ (p().param (orva::Param::echoside), 0.0f);
 
-    p().loadProgram (6);
-    p().selectFunction (1);
+    p().panel.loadProgram (6);
+    p().panel.selectFunction (1);
     keys (p(), "12B");
     EXPECT_EQ (p().param (orva::Param::echoside), 1.0f);
-    EXPECT_EQ (p().entry, "12");
-    EXPECT_TRUE (p().entryActive);
+    EXPECT_EQ (p().panel.entry(), "12");
+    EXPECT_TRUE (p().panel.entryActive());
     keys (p(), "A");
     EXPECT_EQ (p().param (orva::Param::echoside), 0.0f);
-    EXPECT_EQ (p().entry, "12");
+    EXPECT_EQ (p().panel.entry(), "12");
 
     // C, D and anything else leave everything alone.
     const auto before = paneltest::paramSnapshot (p());
     for (const auto* k : { "C", "D", "x", "", "12", "\xd9\xa3" }) // the last is an Arabic-Indic 3
-        p().pressKey (juce::String::fromUTF8 (k));
-    EXPECT_EQ (p().entry, "12");
+        p().panel.pressKey (juce::String::fromUTF8 (k));
+    EXPECT_EQ (p().panel.entry(), "12");
     EXPECT_EQ (paneltest::paramSnapshot (p()), before);
 }
 
 TEST_F (PanelTest, SelectingAFunctionStartsOrEndsTheEntry)
 {
     keys (p(), "0#");
-    ASSERT_GT (p().errorUntil, 0u);
+    ASSERT_GT (p().panel.errorUntil(), 0u);
     for (int fn = 0; fn <= 6; ++fn)
     {
         keys (p(), "1");
-        p().selectFunction (fn);
-        EXPECT_EQ (p().selected, fn);
-        EXPECT_TRUE (p().entry.isEmpty());
-        EXPECT_EQ (p().entryActive, fn >= 5);
-        EXPECT_EQ (p().errorUntil, 0u);
+        p().panel.selectFunction (fn);
+        EXPECT_EQ (p().panel.selected(), fn);
+        EXPECT_TRUE (p().panel.entry().isEmpty());
+        EXPECT_EQ (p().panel.entryActive(), fn >= 5);
+        EXPECT_EQ (p().panel.errorUntil(), 0u);
     }
-    p().selectFunction (7);
-    p().selectFunction (-1);
-    EXPECT_EQ (p().selected, 6);
+    p().panel.selectFunction (7);
+    p().panel.selectFunction (-1);
+    EXPECT_EQ (p().panel.selected(), 6);
 }
 
 TEST_F (PanelTest, PowerOffIgnoresKeysAndButtons)
 {
-    p().selectFunction (1);
+    p().panel.selectFunction (1);
     keys (p(), "12");
-    p().startStep (+1);
-    p().togglePower();
+    p().panel.startStep (+1);
+    p().panel.togglePower();
     EXPECT_EQ (p().param (orva::Param::power), 0.0f);
     EXPECT_TRUE (p().clearRequest.exchange (false));
-    EXPECT_TRUE (p().entry.isEmpty());
-    EXPECT_FALSE (p().entryActive);
-    EXPECT_EQ (p().nudgeDir, 0);
+    EXPECT_TRUE (p().panel.entry().isEmpty());
+    EXPECT_FALSE (p().panel.entryActive());
+    EXPECT_EQ (p().panel.nudgeDir(), 0);
 
     const auto before = paneltest::paramSnapshot (p());
     keys (p(), "99#B");
-    p().selectFunction (2);
-    p().pressLink();
-    p().startStep (+1);
-    p().stepOnce (+1);
+    p().panel.selectFunction (2);
+    p().panel.pressLink();
+    p().panel.startStep (+1);
+    p().panel.stepOnce (+1);
     EXPECT_EQ (paneltest::paramSnapshot (p()), before);
-    EXPECT_EQ (p().selected, 1);
-    EXPECT_TRUE (p().entry.isEmpty());
-    EXPECT_EQ (p().errorUntil, 0u);
-    EXPECT_FALSE (p().potLinked);
-    EXPECT_EQ (p().nudgeDir, 0);
+    EXPECT_EQ (p().panel.selected(), 1);
+    EXPECT_TRUE (p().panel.entry().isEmpty());
+    EXPECT_EQ (p().panel.errorUntil(), 0u);
+    EXPECT_FALSE (p().panel.potLinked());
+    EXPECT_EQ (p().panel.nudgeDir(), 0);
 
-    p().togglePower();
+    p().panel.togglePower();
     EXPECT_EQ (p().param (orva::Param::power), 1.0f);
     EXPECT_TRUE (p().clearRequest.load());
-    EXPECT_FALSE (p().entryActive);
+    EXPECT_FALSE (p().panel.entryActive());
 }

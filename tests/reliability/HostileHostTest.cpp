@@ -49,7 +49,7 @@ void renderInput (OrvaProcessor& proc, Input kind, int samples, int block, uint6
     (fade-out, re-voice, fade-in). */
 void switchTo (OrvaProcessor& proc, int program, double rate)
 {
-    proc.loadProgram (program);
+    proc.panel.loadProgram (program);
     renderInput (proc, Input::silence, (int) (rate * 0.05), 128);
 }
 
@@ -105,7 +105,7 @@ TEST (HostileHost, PrepareAgainClearsEveryAudioMemory)
         OrvaProcessor loud, quiet;
         for (auto* p : { &loud, &quiet })
         {
-            p->loadProgram (program);
+            p->panel.loadProgram (program);
             p->setParam (orva::Param::decay, 9.9f); // freeze, longest echo feedback: memory that never forgets by itself
             p->prepareToPlay (48000.0, 256);
         }

@@ -114,7 +114,7 @@ TEST_P (Soak, EveryProgramUnderAHostileHost)
     for (int program = 0; program < 18; ++program)
     {
         SCOPED_TRACE (juce::String ("program ") + juce::String (program) + " at " + juce::String (rate) + " Hz");
-        proc.loadProgram (program);
+        proc.panel.loadProgram (program);
 
         for (int done = 0; done < samplesPerProgram;)
         {
@@ -130,11 +130,11 @@ TEST_P (Soak, EveryProgramUnderAHostileHost)
                 prog->setValueNotifyingHost (rng.nextBool() ? rng.nextFloat() : prog->convertTo0to1 ((float) program));
             }
             if (rng.nextInt (50) == 0)
-                proc.togglePower();
+                proc.panel.togglePower();
             if (rng.nextInt (60) == 0)
                 proc.getParameters().getLast()->setValueNotifyingHost (rng.nextBool() ? 1.0f : 0.0f);
             if (proc.param (orva::Param::power) <= 0.5f && rng.nextInt (4) == 0)
-                proc.togglePower();
+                proc.panel.togglePower();
 
             const int n = pickBlockSize (rng);
             const auto kind = pickInput (rng);
@@ -196,7 +196,7 @@ TEST (SoakDecay, NoDenormalsInOutputOrEngineAfterALongDecay)
     {
         SCOPED_TRACE (program);
         OrvaProcessor proc;
-        proc.loadProgram (program);
+        proc.panel.loadProgram (program);
         proc.setParam (orva::Param::decay, orva::kPrograms[program].decayMin + 0.5f);
         proc.prepareToPlay (48000.0, 512);
 

@@ -16,7 +16,7 @@ TEST (ProgramLimits, LoadValuesAndLimitsFitTheParameters)
     {
         const auto& row = orva::kPrograms[i];
         SCOPED_TRACE (row.name);
-        proc.loadProgram (i);
+        proc.panel.loadProgram (i);
         EXPECT_EQ (proc.param (Param::predelay), (float) row.predelayDefault);
         EXPECT_NEAR (proc.param (Param::decay), row.decayDefault, 1e-5f);
         EXPECT_EQ (proc.param (Param::low), (float) row.lowDefault);

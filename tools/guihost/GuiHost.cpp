@@ -55,7 +55,7 @@ juce::String accessibilityCheck (OrvaEditor& editor, OrvaProcessor& proc)
     // Program 3 through the keypad, then a decay of 3.5 typed, the input knob set.
     if (! press (L::Kind::button, 1) || ! press (L::Kind::key, 2) || ! press (L::Kind::key, 14))
         return "FAIL a press was refused";
-    if (proc.currentProgram != 2)
+    if (proc.panel.currentProgram() != 2)
         return "FAIL keys 3 and # did not load program 3";
     press (L::Kind::button, 3);
     for (int key : { 2, 12, 5, 14 }) // 3 * 5 #
@@ -141,18 +141,18 @@ private:
         s << "editor=" << area.getX() << " " << area.getY() << " " << area.getWidth() << " " << area.getHeight() << "\n"
           << "scale=" << juce::String (editor->currentScale(), 7) << "\n"
           << "uiScale=" << juce::String (proc.uiScale, 7) << "\n"
-          << "program=" << proc.currentProgram << "\n"
-          << "selected=" << proc.selected << "\n"
-          << "entry=" << proc.entry << "\n"
-          << "entryActive=" << (int) proc.entryActive << "\n"
+          << "program=" << proc.panel.currentProgram() << "\n"
+          << "selected=" << proc.panel.selected() << "\n"
+          << "entry=" << proc.panel.entry() << "\n"
+          << "entryActive=" << (int) proc.panel.entryActive() << "\n"
           << "power=" << proc.param (orva::Param::power) << "\n"
           << "in=" << proc.param (orva::Param::in) << "\n"
           << "out=" << proc.param (orva::Param::out) << "\n"
           << "decay=" << proc.param (orva::Param::decay) << "\n"
-          << "potPos=" << proc.potPos << "\n"
-          << "potLinked=" << (int) proc.potLinked << "\n"
-          << "nudgeDir=" << proc.nudgeDir << "\n"
-          << "modified=" << (int) proc.modified << "\n"
+          << "potPos=" << proc.panel.potPos() << "\n"
+          << "potLinked=" << (int) proc.panel.potLinked() << "\n"
+          << "nudgeDir=" << proc.panel.nudgeDir() << "\n"
+          << "modified=" << (int) proc.panel.modified() << "\n"
           << "focused=" << (int) editor->hasKeyboardFocus (true) << "\n"
           << "focusedControl=" << focused << "\n"
           << "progText=" << editor->shownDisplay().progText << "\n"
