@@ -2,9 +2,9 @@
 
 // The eighteen factory programs of the unit, one row each: everything that
 // differs from one program to the next. A row names the program, fixes what
-// the front panel may do with it, then says what the engine makes of it. The row index is the value of the "program"
-// parameter, the host's program index and the panel's program number minus
-// one. Plain constant data, free of JUCE: the engine and the processor read
+// the front panel may do with it, then says what the engine makes of it. The
+// row index is the value of the "program" parameter, the host's program index
+// and the panel's program number minus one. Plain constant data, free of JUCE: the engine and the processor read
 // the same rows, from any thread.
 
 #include "engine/ReverbVoicing.h"
