@@ -23,8 +23,8 @@
 #include "ClapHost.h"
 #include "HeadlessJuce.h"
 #include "OrvaHost.h"
-#include "processor/ParameterIds.h"
-#include "processor/Programs.h"
+#include "engine/Programs.h"
+#include "processor/ParameterTable.h"
 #include "support/PrivateHome.h"
 
 #include <chrono>
@@ -75,9 +75,9 @@ void formats (benchmark::State& state)
     vst3->loadProgram (kHallC1);
     juce::String setError;
     if (condition == off)
-        vst3->setParam (*vst3->findParam ("power"), "Off", setError);
+        vst3->setParam (*vst3->findParam (orva::paramId (orva::Param::power)), "Off", setError);
     vst3->start (0.25);
-    auto* vst3Mix = vst3->findParam ("mix")->param;
+    auto* vst3Mix = vst3->findParam (orva::paramId (orva::Param::mix))->param;
 
     orvaclaptest::Host clap;
     if (! clap.create())

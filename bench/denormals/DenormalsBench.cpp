@@ -34,9 +34,9 @@ struct Rig
 {
     explicit Rig (int program)
     {
-        proc.loadProgram (program);
+        proc.panel.loadProgram (program);
         // Short decays get through the whole range within the tail time.
-        proc.setParam ("decay", orva::kPrograms[program].decayMin + 0.4f);
+        proc.setParam (orva::Param::decay, orva::kPrograms[program].decayMin + 0.4f);
         proc.prepareToPlay (kRate, kBlock);
         noise.setSize (2, kBlock);
         juce::Random rng (program + 1);

@@ -25,7 +25,7 @@ struct Panel
     {
         proc.uiScale = (float) width / 2542.0f;
         editor = std::make_unique<OrvaEditor> (proc);
-        proc.loadProgram (12);
+        proc.panel.loadProgram (12);
         editor->tick (now);
         image = juce::Image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
         paint(); // builds the background cache
@@ -143,7 +143,7 @@ void referenceSnapshot (benchmark::State& state)
     for (auto _ : state)
     {
         panel.now += 22;
-        benchmark::DoNotOptimize (panel.proc.makeDisplay (panel.now));
+        benchmark::DoNotOptimize (panel.proc.panel.makeDisplay (panel.now));
     }
 }
 
@@ -152,7 +152,7 @@ void blinkTick (benchmark::State& state)
     // Typing makes the program lamp blink; each tick here crosses a blink phase,
     // repaints that lamp's area and paints it.
     Panel panel (1498);
-    panel.proc.pressKey ("1");
+    panel.proc.panel.pressKey ("1");
     double area = 0;
     for (auto _ : state)
     {

@@ -93,12 +93,12 @@ void orvaProgram (benchmark::State& state)
     const auto block = (int) state.range (1);
     OrvaProcessor proc;
     proc.audioProgram.store (program);
-    proc.setParam ("program", (float) program);
+    proc.setParam (orva::Param::program, (float) program);
     const auto& row = orva::kPrograms[program]; // the program's load values
-    proc.setParam ("predelay", (float) row.predelayDefault);
-    proc.setParam ("decay", row.decayDefault);
-    proc.setParam ("low", (float) row.lowDefault);
-    proc.setParam ("high", (float) row.highDefault);
+    proc.setParam (orva::Param::predelay, (float) row.predelayDefault);
+    proc.setParam (orva::Param::decay, row.decayDefault);
+    proc.setParam (orva::Param::low, (float) row.lowDefault);
+    proc.setParam (orva::Param::high, (float) row.highDefault);
     proc.prepareToPlay (kRate, block);
     juce::MidiBuffer midi;
     race (state, block, [&] (juce::AudioBuffer<float>& b) { proc.processBlock (b, midi); });

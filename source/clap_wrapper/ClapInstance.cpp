@@ -77,8 +77,8 @@ bool Instance::init()
 
     for (size_t i = 0; i < orva::kNumParams; ++i)
     {
-        params[i] = proc->apvts.getParameter (orva::kParamIds[i]);
-        raw[i] = proc.get()->*OrvaProcessor::rawPointers[i];
+        params[i] = proc->apvts.getParameter (orva::kParameters[i].id);
+        raw[i] = proc->rawPointers[i];
         jassert (params[i] != nullptr && raw[i] != nullptr);
         params[i]->addListener (this);
     }
@@ -369,7 +369,7 @@ void Instance::onTimer (clap_id timer)
 Instance::PanelState Instance::panelState() const
 {
     const auto& p = *proc;
-    return { p.uiScale, p.potPos, p.selected, p.potFn, p.curStore, p.lastRecall, p.potLinked, p.modified, p.stores };
+    return { p.uiScale, p.panel.potPos(), p.panel.selected(), p.panel.potFn(), p.panel.curStore(), p.panel.lastRecall(), p.panel.potLinked(), p.panel.modified(), p.panel.stores() };
 }
 
 void Instance::notePanelChange()

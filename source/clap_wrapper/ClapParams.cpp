@@ -205,13 +205,13 @@ void Instance::followHostValues()
             continue;
 
         const auto value = raw[i]->load();
-        auto child = proc->apvts.state.getChildWithProperty ("id", juce::String (orva::kParamIds[i]));
+        auto child = proc->apvts.state.getChildWithProperty ("id", juce::String (orva::kParameters[i].id));
         if (child.isValid())
             child.setPropertyExcludingListener (treeListener, "value", (double) value, nullptr);
 
         // The panel's program number and the host's program list follow at once.
         if (i == (size_t) orva::Param::program)
-            proc->parameterChanged (orva::id::program, value);
+            proc->parameterChanged (orva::paramId (orva::Param::program), value);
     }
 }
 

@@ -46,7 +46,7 @@ public:
         // The level knobs' parameters are on the printed scale already.
         if (const auto* id = L::knobs[index].param)
             return (double) editor.panelProcessor().param (id);
-        return 1.0 + 9.0 * (double) editor.panelProcessor().potPos;
+        return 1.0 + 9.0 * (double) editor.panelProcessor().panel.potPos();
     }
     juce::String getCurrentValueAsString() const override
     {
@@ -81,7 +81,7 @@ public:
         if (row.kind == L::Kind::power)
         {
             state = state.withCheckable();
-            if (editor.panelProcessor().param ("power") > 0.5f)
+            if (editor.panelProcessor().param (orva::Param::power) > 0.5f)
                 state = state.withChecked();
         }
         return state;

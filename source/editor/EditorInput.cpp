@@ -54,7 +54,7 @@ void OrvaEditor::setKnob (int index, float v)
     if (auto* p = knobParameter (proc, index))
         p->setValueNotifyingHost (p->convertTo0to1 (1.0f + 9.0f * c));
     else if (index == 2)
-        proc.potMoved (c);
+        proc.panel.potMoved (c);
 }
 
 void OrvaEditor::mouseDown (const juce::MouseEvent& event)
@@ -101,20 +101,20 @@ void OrvaEditor::pressControl (const Hit& h)
             if (powerOn())
             {
                 if (h.index == 0)
-                    proc.pressLink();
+                    proc.panel.pressLink();
                 else if (h.index <= 7)
-                    proc.selectFunction (h.index - 1);
+                    proc.panel.selectFunction (h.index - 1);
                 else
-                    proc.startStep (h.index == 8 ? -1 : 1);
+                    proc.panel.startStep (h.index == 8 ? -1 : 1);
             }
             break;
 
         case HitKind::key:
-            proc.pressKey (h.key);
+            proc.panel.pressKey (h.key);
             break;
 
         case HitKind::power:
-            proc.togglePower();
+            proc.panel.togglePower();
             break;
 
         default:
@@ -126,7 +126,7 @@ void OrvaEditor::releaseControl (const Hit& h)
 {
     // A held step ends wherever the pointer is let go.
     if (h.is (HitKind::button, 8) || h.is (HitKind::button, 9))
-        proc.stopStep();
+        proc.panel.stopStep();
 }
 
 void OrvaEditor::operate (const L::Control& c)
@@ -250,15 +250,15 @@ bool OrvaEditor::keyPressed (const juce::KeyPress& press)
     {
         // A keyboard step never leaves the automatic repetition running.
         if (powerOn())
-            proc.stepOnce (press.getKeyCode() == juce::KeyPress::upKey ? 1 : -1);
+            proc.panel.stepOnce (press.getKeyCode() == juce::KeyPress::upKey ? 1 : -1);
         else
-            proc.stopStep();
+            proc.panel.stopStep();
         return true;
     }
     else
         return false;
 
-    proc.pressKey (k);
+    proc.panel.pressKey (k);
     if (heldKey != k)
     {
         repaintPanel (keyFace (heldKey));

@@ -40,10 +40,10 @@ void OrvaEditor::tick (juce::uint32 now)
 {
     requested.clear();
 
-    if (proc.nudgeDir != 0)
-        proc.repeatStep (now);
+    if (proc.panel.nudgeDir() != 0)
+        proc.panel.repeatStep (now);
 
-    display = proc.makeDisplay (now);
+    display = proc.panel.makeDisplay (now);
 
     // Each report is taken once; a new peak shows at once, then the reading falls 1.2 dB a tick.
     meterDb = juce::jmax (meterDb - 1.2f, peakToDb (proc.peakLevel.exchange (0.0f)));

@@ -171,14 +171,14 @@ juce::Rectangle<int> OrvaEditor::toEditor (juce::Rectangle<float> panelArea) con
 
 bool OrvaEditor::powerOn() const
 {
-    return proc.param ("power") > 0.5f;
+    return proc.param (orva::Param::power) > 0.5f;
 }
 
 float OrvaEditor::knobValue (int index) const
 {
     const auto& k = L::knobs[index];
     if (k.param == nullptr)
-        return proc.potPos;
+        return proc.panel.potPos();
     if (auto* raw = proc.apvts.getRawParameterValue (k.param))
         return (raw->load() - 1.0f) / 9.0f;
     return 0.0f;

@@ -155,7 +155,7 @@ public:
     /** The editor areas that the last refresh (and any input since) asked to repaint. */
     const juce::RectangleList<int>& requestedRepaints() const noexcept { return requested; }
 
-    const OrvaProcessor::Display& shownDisplay() const noexcept { return display; }
+    const FrontPanel::Display& shownDisplay() const noexcept { return display; }
     float meterLevel() const noexcept { return meterDb; }
     juce::uint32 overloadTime() const noexcept { return overloadUntil; }
     float currentScale() const noexcept { return scale; }
@@ -223,7 +223,7 @@ private:
     Hit down;
     float dragY = 0.0f;
     juce::String heldKey;
-    OrvaProcessor::Display display;
+    FrontPanel::Display display;
     float meterDb = -100.0f;
     juce::uint32 overloadUntil = 0;
 

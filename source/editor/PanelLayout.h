@@ -5,6 +5,8 @@
 // these places and the editor paints and hit-tests them here, so the picture
 // and the editor are one design.
 
+#include "processor/ParameterTable.h"
+
 namespace L
 {
 
@@ -52,8 +54,8 @@ inline constexpr float keyW = 57.0f, keyH = 53.0f;
 inline constexpr float keyHalfW = 28.5f, keyHalfH = 26.5f;
 
 inline constexpr KnobDef knobs[3] = {
-    { 277.5f, 375.0f, 48.5f, "in" },
-    { 480.0f, 375.0f, 48.5f, "out" },
+    { 277.5f, 375.0f, 48.5f, orva::paramId (orva::Param::in) },
+    { 480.0f, 375.0f, 48.5f, orva::paramId (orva::Param::out) },
     { 655.0f, 185.0f, 50.0f, nullptr },
 };
 

@@ -128,7 +128,7 @@ juce::String OrvaEditor::copySound()
 bool OrvaEditor::pasteSound (const juce::String& text)
 {
     juce::String whyNot;
-    const auto sound = orva::sound::fromText (proc, text, whyNot);
+    const auto sound = orva::sound::fromText (text, whyNot);
     if (! sound.has_value())
     {
         showNotice ("Nothing pasted: the clipboard holds no ORVA9 sound (" + whyNot + ").");
@@ -141,14 +141,14 @@ bool OrvaEditor::pasteSound (const juce::String& text)
 
 void OrvaEditor::exportStoresTo (const juce::File& file)
 {
-    const auto result = proc.exportStores (file);
+    const auto result = proc.panel.exportStores (file);
     showNotice (result.wasOk() ? "The nine stores are in " + file.getFullPathName() + "."
                                : "The stores were not exported: " + result.getErrorMessage() + ".");
 }
 
 void OrvaEditor::importStoresFrom (const juce::File& file)
 {
-    const auto result = proc.importStores (file);
+    const auto result = proc.panel.importStores (file);
     showNotice (result.wasOk() ? "The stores of " + file.getFileName() + " are now the nine stores."
                                : "Nothing imported, the stores are as they were: " + result.getErrorMessage() + ".");
 }

@@ -20,7 +20,7 @@ inline bool sameBits (float a, float b) noexcept
     return std::bit_cast<uint32_t> (a) == std::bit_cast<uint32_t> (b);
 }
 
-/** The default room's diffusers the multi-tap takes: the first and the third of each channel. */
+/** The room's diffusers the multi-tap takes: the first and the third of each channel. */
 constexpr size_t diffuserOf[2] = { 0, 2 };
 } // namespace
 
@@ -46,9 +46,8 @@ void MultiTap::clear() noexcept
     tone.clear();
 }
 
-void MultiTap::setup() noexcept
+void MultiTap::setup (const ReverbVoicing& room) noexcept
 {
-    const auto& room = voicingOf (-1);
     for (size_t c = 0; c < 2; ++c)
         for (size_t j = 0; j < 2; ++j)
         {
@@ -57,7 +56,7 @@ void MultiTap::setup() noexcept
         }
 }
 
-void MultiTap::updateTaps (const Params& p, int type) noexcept
+void MultiTap::updateTaps (const Params& p, const ProgramDef& program) noexcept
 {
     const auto fs = sampleRate;
     const auto offset = p.predelay * 0.001f * fs;
@@ -66,17 +65,17 @@ void MultiTap::updateTaps (const Params& p, int type) noexcept
 
     // The same seed gives the same taps in every block; only their positions
     // follow the panel.
-    if (tapsType != type)
+    if (tapsOf != &program)
     {
-        taps = makeTaps (type);
-        tapsType = type;
+        taps = makeTaps (program);
+        tapsOf = &program;
     }
 
     // The tap delays follow only the offset and the window: recomputed when
     // either moves (or the pattern changes), not in every block.
-    if (tapsType != tapDelaysType || ! sameBits (offset, tapDelaysP) || ! sameBits (w, tapDelaysW))
+    if (tapsOf != tapDelaysOf || ! sameBits (offset, tapDelaysP) || ! sameBits (w, tapDelaysW))
     {
-        tapDelaysType = tapsType;
+        tapDelaysOf = tapsOf;
         tapDelaysP = offset;
         tapDelaysW = w;
         tapLongest = 0;
@@ -94,11 +93,11 @@ void MultiTap::updateTaps (const Params& p, int type) noexcept
 }
 
 template <typename Out>
-void MultiTap::process (const Params& p, int type, InputFilter& input, Out& out, simd::Path path, const float* inL, const float* inR, float* outL,
-                        float* outR, int n) noexcept
+void MultiTap::process (const Params& p, const ProgramDef& program, InputFilter& input, Out& out, simd::Path path, const float* inL, const float* inR,
+                        float* outL, float* outR, int n) noexcept
 {
-    updateTaps (p, type);
-    const bool diffuseRight = diffusesRight (type);
+    updateTaps (p, program);
+    const bool diffuseRight = program.undiffused != Undiffused::right;
 
     // The taps only read the past, so a run of samples is written to the
     // line first and each tap then adds its contribution to the whole run;
@@ -138,9 +137,9 @@ void MultiTap::process (const Params& p, int type, InputFilter& input, Out& out,
     }
 }
 
-template void MultiTap::process<OutputStage> (const Params&, int, InputFilter&, OutputStage&, simd::Path, const float*, const float*, float*, float*,
-                                              int) noexcept;
-template void MultiTap::process<RawOutput> (const Params&, int, InputFilter&, RawOutput&, simd::Path, const float*, const float*, float*, float*,
-                                            int) noexcept;
+template void MultiTap::process<OutputStage> (const Params&, const ProgramDef&, InputFilter&, OutputStage&, simd::Path, const float*, const float*,
+                                              float*, float*, int) noexcept;
+template void MultiTap::process<RawOutput> (const Params&, const ProgramDef&, InputFilter&, RawOutput&, simd::Path, const float*, const float*, float*,
+                                            float*, int) noexcept;
 
 } // namespace orva

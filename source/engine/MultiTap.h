@@ -2,13 +2,15 @@
 
 // The multi-tap programs (NONLIN, REVERSE, IMAGE): 48 taps of the mono
 // input spread over a window, each with its own gains, two diffusers on the
-// left (and on the right for some programs), through the tone low-pass.
+// left (and on the right unless the program leaves it undiffused), through
+// the tone low-pass.
 // processPlain() (PlainForms.cpp) is the form to read first.
 
 #include "engine/DelayLine.h"
 #include "engine/Filters.h"
 #include "engine/InputFilter.h"
 #include "engine/Params.h"
+#include "engine/Programs.h"
 #include "engine/Sizes.h"
 #include "engine/Tone.h"
 #include "engine/Voicing.h"
@@ -26,17 +28,15 @@ public:
     void prepare (float rate);
     void clear() noexcept;
 
-    /** Voices the diffusers (the default room's first and third of each
-        channel). */
-    void setup() noexcept;
+    /** Voices the diffusers from a program's room: its first and third of
+        each channel. */
+    void setup (const ReverbVoicing& room) noexcept;
 
     template <typename Out>
-    void process (const Params& p, int type, InputFilter& input, Out& out, simd::Path path, const float* inL, const float* inR, float* outL,
-                  float* outR, int n) noexcept;
-    void processPlain (const Params& p, int type, InputFilter& input, const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
-
-    /** Whether multi-tap type t diffuses its right side as well as its left. */
-    static bool diffusesRight (int t) noexcept { return t == 7 || t == 16; }
+    void process (const Params& p, const ProgramDef& program, InputFilter& input, Out& out, simd::Path path, const float* inL, const float* inR,
+                  float* outL, float* outR, int n) noexcept;
+    void processPlain (const Params& p, const ProgramDef& program, InputFilter& input, const float* inL, const float* inR, float* outL, float* outR,
+                       int n) noexcept;
 
     const mx::DelayLine& line() const noexcept { return memory; }
     const mx::Allpass& diffuser (size_t c, size_t j) const noexcept { return diffusers[c][j]; }
@@ -58,17 +58,17 @@ public:
     }
 
 private:
-    /** The pattern and its delays for the settings. */
-    void updateTaps (const Params& p, int type) noexcept;
+    /** The program's pattern and its delays for the settings. */
+    void updateTaps (const Params& p, const ProgramDef& program) noexcept;
 
     float sampleRate = 48000.0f;
     mx::DelayLine memory;
     std::array<std::array<mx::Allpass, 2>, 2> diffusers;
     ToneFilter tone;
 
-    int tapsType = -1;
+    const ProgramDef* tapsOf = nullptr; // the program the pattern was drawn for
     TapPattern taps;
-    int tapDelaysType = -1;
+    const ProgramDef* tapDelaysOf = nullptr;
     float tapDelaysP = 0.0f, tapDelaysW = 0.0f;
     std::array<int, numTaps> tapDelays {};
     int tapLongest = 0;

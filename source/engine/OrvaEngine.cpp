@@ -1,7 +1,5 @@
 #include "engine/OrvaEngine.h"
 
-#include "engine/ProgramAlgorithms.h"
-
 #include <algorithm>
 
 namespace orva
@@ -38,15 +36,15 @@ void OrvaEngine::switchProgram (const Params& p) noexcept
 void OrvaEngine::setProgram (const Params& p) noexcept
 {
     params = p;
-    type = programAlgorithm (p.program).type;
+    runningRow = &programRow (p.program);
 }
 
 void OrvaEngine::update (const Params& p) noexcept
 {
-    const auto running = params.program;
+    const auto program = params.program;
     params = p;
-    params.program = running;
-    reverb.update (params, type);
+    params.program = program; // the running program stays
+    reverb.update (params, running());
     echo.update (params);
 }
 
@@ -63,31 +61,30 @@ void OrvaEngine::clear() noexcept
 
 void OrvaEngine::setupReverb() noexcept
 {
-    reverb.setup (type);
-    multiTap.setup();
+    reverb.setup (running());
+    multiTap.setup (running().voicing);
     ready = true;
 }
 
 template <typename Out>
 void OrvaEngine::run (Out& out, float* left, float* right, int n) noexcept
 {
-    if (isReverbType (type))
-        reverb.process (input, out, path(), left, right, left, right, n);
-    else if (type == 5)
-        chorus.process (params, input, out, path(), left, right, left, right, n);
-    else if (type == 6)
-        echo.process (params, input, out, path(), left, right, left, right, n);
-    else if (type == 15)
-        delay.process (params, input, out, path(), left, right, left, right, n);
-    else
-        multiTap.process (params, type, input, out, path(), left, right, left, right, n);
+    const auto& program = running();
+    switch (program.algorithm)
+    {
+        case Algorithm::reverbNetwork: reverb.process (input, out, path(), left, right, left, right, n); break;
+        case Algorithm::chorus: chorus.process (params, input, out, path(), left, right, left, right, n); break;
+        case Algorithm::echo: echo.process (params, input, out, path(), left, right, left, right, n); break;
+        case Algorithm::delay: delay.process (params, input, out, path(), left, right, left, right, n); break;
+        case Algorithm::multiTap: multiTap.process (params, program, input, out, path(), left, right, left, right, n); break;
+    }
 }
 
 void OrvaEngine::process (float* left, float* right, int n) noexcept
 {
     // The output stage runs inside each algorithm's last loop, where its
     // filter chain overlaps with the algorithm's own work.
-    output.setTrimFor (type);
+    output.setTrimFor (running());
     output.begin (path());
     run (output, left, right, n);
     if (output.clippedInBlock())
@@ -102,17 +99,16 @@ void OrvaEngine::processWet (float* left, float* right, int n) noexcept
 
 void OrvaEngine::processPlain (float* left, float* right, int n) noexcept
 {
-    if (isReverbType (type))
-        reverb.processPlain (input, left, right, left, right, n);
-    else if (type == 5)
-        chorus.processPlain (params, input, left, right, left, right, n);
-    else if (type == 6)
-        echo.processPlain (params, input, left, right, left, right, n);
-    else if (type == 15)
-        delay.processPlain (params, input, left, right, left, right, n);
-    else
-        multiTap.processPlain (params, type, input, left, right, left, right, n);
-    output.setTrimFor (type);
+    const auto& program = running();
+    switch (program.algorithm)
+    {
+        case Algorithm::reverbNetwork: reverb.processPlain (input, left, right, left, right, n); break;
+        case Algorithm::chorus: chorus.processPlain (params, input, left, right, left, right, n); break;
+        case Algorithm::echo: echo.processPlain (params, input, left, right, left, right, n); break;
+        case Algorithm::delay: delay.processPlain (params, input, left, right, left, right, n); break;
+        case Algorithm::multiTap: multiTap.processPlain (params, program, input, left, right, left, right, n); break;
+    }
+    output.setTrimFor (program);
     output.begin (path());
     output.processPlain (left, right, n);
     if (output.clippedInBlock())

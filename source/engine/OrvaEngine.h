@@ -2,7 +2,7 @@
 
 // The unit's signal path: the input low-pass, the five algorithms and the
 // output stage, each a part with its own memories, and the dispatch to the
-// running program's algorithm.
+// running program's algorithm family.
 
 #include "engine/Chorus.h"
 #include "engine/Delay.h"
@@ -11,6 +11,7 @@
 #include "engine/MultiTap.h"
 #include "engine/OutputStage.h"
 #include "engine/Params.h"
+#include "engine/Programs.h"
 #include "engine/ReverbNetwork.h"
 #include "engine/simd/Lanes.h"
 
@@ -38,7 +39,7 @@ public:
     void clear() noexcept;
 
     /** Voices the running program: the reverb network's room, and the
-        multi-tap's diffusers. */
+        multi-tap's diffusers from it. */
     void setupReverb() noexcept;
 
     /** The running program's algorithm in place over one block of the
@@ -53,7 +54,9 @@ public:
     void processWet (float* left, float* right, int n) noexcept;
 
     static bool hasWideVectors() noexcept { return simd::hasAvx2(); }
-    static bool isReverbType (int t) noexcept { return (t >= 0 && t <= 4) || (t >= 10 && t <= 14); }
+
+    /** The running program's row of the program table. */
+    const ProgramDef& running() const noexcept { return *runningRow; }
 
     /** Calls fn with every group of delay memories that advance together
         (a span of mx::DelayLine or of mx::Allpass). */
@@ -83,7 +86,6 @@ public:
     // Settings
     float sampleRate = 48000.0f;
     Params params;
-    int type = 0;
 
     /** The lane type the kernels run with: eight lanes where the processor
         has AVX2, four otherwise; every path gives the same output to the
@@ -112,6 +114,8 @@ private:
     /** Makes p's program the running one (a step of prepare() and
         switchProgram()). */
     void setProgram (const Params& p) noexcept;
+
+    const ProgramDef* runningRow = &kPrograms[0];
 
     template <typename Out>
     void run (Out& out, float* left, float* right, int n) noexcept;

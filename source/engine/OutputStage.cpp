@@ -14,12 +14,12 @@ void OutputStage::clear() noexcept
         s.reset();
 }
 
-void OutputStage::setTrimFor (int t) noexcept
+void OutputStage::setTrimFor (const ProgramDef& program) noexcept
 {
-    if (trimType != t)
+    if (trimOf != &program)
     {
-        trimType = t;
-        trim = trimGainOf (t);
+        trimOf = &program;
+        trim = trimGainOf (program);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/BiquadSteps.h"
 #include "engine/Filters.h"
+#include "engine/Programs.h"
 #include "engine/simd/Lanes.h"
 
 #include <algorithm>
@@ -27,8 +28,8 @@ public:
 
     void clear() noexcept;
 
-    /** The trim of algorithm type t. */
-    void setTrimFor (int t) noexcept;
+    /** The wet trim of a program. */
+    void setTrimFor (const ProgramDef& program) noexcept;
 
     /** A block begins on the given path; nothing has clipped yet. */
     void begin (simd::Path path) noexcept
@@ -63,7 +64,7 @@ private:
     std::array<mx::Biquad, 2> filters;
     std::array<BiquadSteps, 2> steps;
     PairTables pair;
-    int trimType = -1;
+    const ProgramDef* trimOf = nullptr; // the program the trim was worked out for
     float trim = 1.0f;
     simd::Path lanes = simd::Path::baseline;
     bool over = false;

@@ -172,10 +172,11 @@ void Delay::processPlain (const Params& p, InputFilter& input, const float* inL,
     }
 }
 
-void MultiTap::processPlain (const Params& p, int type, InputFilter& input, const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+void MultiTap::processPlain (const Params& p, const ProgramDef& program, InputFilter& input, const float* inL, const float* inR, float* outL, float* outR,
+                             int n) noexcept
 {
-    updateTaps (p, type);
-    const bool diffuseRight = diffusesRight (type);
+    updateTaps (p, program);
+    const bool diffuseRight = program.undiffused != Undiffused::right;
     for (int i = 0; i < n; ++i)
     {
         memory.write (0.5f * (input.process (0, inL[i]) + input.process (1, inR[i])));
@@ -191,7 +192,8 @@ void MultiTap::processPlain (const Params& p, int type, InputFilter& input, cons
         l = l * 0.34641019f;
         r = r * 0.34641019f;
 
-        // Two diffusers on the left, on the right only for some programs.
+        // Two diffusers on the left, on the right unless the program leaves
+        // it undiffused.
         l = diffusers[0][1].process (diffusers[0][0].process (l));
         if (diffuseRight)
             r = diffusers[1][1].process (diffusers[1][0].process (r));

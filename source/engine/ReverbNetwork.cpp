@@ -8,7 +8,6 @@
 
 #include "engine/Kernels.h"
 #include "engine/OutputStage.h"
-#include "engine/ProgramAlgorithms.h"
 #include "engine/Runs.h"
 
 #include <algorithm>
@@ -64,10 +63,10 @@ void ReverbNetwork::clear() noexcept
     std::fill (std::begin (lineState.crossState), std::end (lineState.crossState), 0.0f);
 }
 
-void ReverbNetwork::setup (int t) noexcept
+void ReverbNetwork::setup (const ProgramDef& row) noexcept
 {
-    type = t;
-    const auto& v = voicingOf (t);
+    program = &row;
+    const auto& v = row.voicing;
     const auto fs = sampleRate;
     lineLen = orva::lineLengths (v, fs);
     for (size_t c = 0; c < 2; ++c)
@@ -76,7 +75,7 @@ void ReverbNetwork::setup (int t) noexcept
             diffusers[c][j].delay = diffuserDelay (c, j, fs);
             diffusers[c][j].gain = diffuserGain (v, j);
         }
-    er = reflectionsOf (t, v, fs);
+    er = reflectionsOf (row, fs);
     erLevel = v.erLevel;
     lineInput = v.lineInput;
     modDepth = v.modDepthSec * fs;
@@ -84,19 +83,18 @@ void ReverbNetwork::setup (int t) noexcept
     isFrozen = false;
 }
 
-void ReverbNetwork::update (const Params& p, int t) noexcept
+void ReverbNetwork::update (const Params& p, const ProgramDef& row) noexcept
 {
     params = p;
-    type = t;
+    program = &row;
     const auto fs = sampleRate;
-    const CoefKey key { fs, p.decay, t, p.program, p.low, p.high, isFrozen, lineLen };
+    const CoefKey key { fs, p.decay, row.type, p.program, p.low, p.high, isFrozen, lineLen };
     if (key == coefKey)
         return; // same inputs, same coefficients
     coefKey = key;
     lineCoefsStale = true;
 
-    const auto seconds = decayTimeOf (t, p.decay);
-    const auto& row = programAlgorithm (p.program);
+    const auto seconds = decayTimeOf (row, p.decay);
     const auto m = row.hasLow ? std::pow (2.0f, (float) p.low / 4.5f) : 1.0f;
     const auto h = row.hasHigh ? highCutoff (p.high) : 18000.0f;
 
@@ -131,10 +129,10 @@ ReverbNetwork::Hold ReverbNetwork::holdForBlock() noexcept
 {
     float g = 1.0f;
     bool inputShut = false;
-    if (type == 10)
+    if (program->hold == TailHold::freezeModes)
     {
-        const auto k = (int) std::lround (params.decay * 10.0f);
-        if (k <= 0)
+        const auto mode = freezeMode (params.decay);
+        if (mode <= 0)
         {
             // Mode 0: the held sound is wiped once and the network rings out
             // with the shortest decay.
@@ -152,24 +150,24 @@ ReverbNetwork::Hold ReverbNetwork::holdForBlock() noexcept
             // above hold it and keep adding to it.
             wasCleared = false;
             isFrozen = true;
-            inputShut = k == 1;
+            inputShut = mode == 1;
             g = inputShut ? 0.0f : 1.0f;
         }
-        update (params, type);
+        update (params, *program);
     }
-    else if (type == 0 && params.decay >= 9.85f && params.low == 0 && params.high == 0)
+    else if (program->hold == TailHold::topOfRange && heldAtTop (params))
     {
-        // AMBIENCE at the top of its range with flat filters holds for ever.
+        // The top of the decay range with flat filters holds for ever.
         if (! isFrozen)
         {
             isFrozen = true;
-            update (params, type);
+            update (params, *program);
         }
     }
     else if (isFrozen)
     {
         isFrozen = false;
-        update (params, type);
+        update (params, *program);
     }
 
     return { g, inputShut, (inputShut && isFrozen) ? 0.0f : 1.0f };

@@ -11,6 +11,7 @@
 #include "engine/Filters.h"
 #include "engine/InputFilter.h"
 #include "engine/Params.h"
+#include "engine/Programs.h"
 #include "engine/ReverbLines.h"
 #include "engine/Sizes.h"
 #include "engine/Voicing.h"
@@ -32,13 +33,13 @@ public:
     /** Every memory and filter state to silence; the modulators run on. */
     void clear() noexcept;
 
-    /** Voices the network for algorithm type t: line lengths, diffusers,
+    /** Voices the network for a program's room: line lengths, diffusers,
         reflections, line input and modulation depth; the freeze released. */
-    void setup (int t) noexcept;
+    void setup (const ProgramDef& row) noexcept;
 
-    /** The lines' coefficients for the settings of program p.program, which
-        runs algorithm type t; recomputed only when what they follow moves. */
-    void update (const Params& p, int t) noexcept;
+    /** The lines' coefficients for the settings p of the program it runs;
+        recomputed only when what they follow moves. */
+    void update (const Params& p, const ProgramDef& row) noexcept;
 
     /** A block of the running program into out (the output stage, or
         RawOutput). */
@@ -96,9 +97,10 @@ private:
         float gate;
     };
 
-    /** The freeze modes at the start of a block: FREEZE's clear, hold and
-        hold-and-add modes, AMBIENCE held at the top of its range, and the
-        release of a hold; updates the coefficients where the mode needs it. */
+    /** The program's tail hold at the start of a block: the freeze modes
+        (clear, hold, hold and add), the hold at the top of the decay range,
+        and the release of a hold; updates the coefficients where the mode
+        needs it. */
     Hold holdForBlock() noexcept;
 
     /** The pre-delay in samples, at least one. */
@@ -119,7 +121,7 @@ private:
 
     float sampleRate = 48000.0f;
     Params params;
-    int type = 0;
+    const ProgramDef* program = &kPrograms[0]; // the program it was voiced for
 
     // Voicing
     float erLevel = 0.0f;

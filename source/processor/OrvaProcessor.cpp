@@ -1,9 +1,20 @@
 #include "processor/OrvaProcessor.h"
 
+#include "editor/OrvaEditor.h"
+
 namespace
 {
 // How soon the message thread passes on a program change made on the audio thread.
 constexpr int kProgramNoticeIntervalMs = 40;
+
+void setNotifyingHost (juce::RangedAudioParameter* p, float value)
+{
+    if (p == nullptr)
+        return;
+
+    // convertTo0to1 clamps to the range and snaps to its interval.
+    p->setValueNotifyingHost (p->convertTo0to1 (value));
+}
 } // namespace
 
 OrvaProcessor::OrvaProcessor()
@@ -12,18 +23,18 @@ OrvaProcessor::OrvaProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, "ORVA9", createLayout())
 {
-    // The layout follows the order of kParamIds, so that rawValue (Param::x) is x's value.
-    for (size_t i = 0; i < orva::kNumParams; ++i)
+    // The layout follows the table, so that the host's parameter i is row i.
+    for (const auto& row : orva::kParameters)
     {
-        auto& raw = this->*rawPointers[i];
-        raw = apvts.getRawParameterValue (orva::kParamIds[i]);
+        auto& raw = rawPointers[(size_t) row.param];
+        raw = apvts.getRawParameterValue (row.id);
         jassert (raw != nullptr);
-        jassert (dynamic_cast<juce::RangedAudioParameter*> (getParameters()[(int) i])->getParameterID() == orva::kParamIds[i]);
+        jassert (dynamic_cast<juce::RangedAudioParameter*> (getParameters()[(int) row.param])->getParameterID() == row.id);
     }
 
-    apvts.addParameterListener (orva::id::program, this);
+    apvts.addParameterListener (orva::paramId (orva::Param::program), this);
 
-    readStoresFile();
+    panel.readStoresFile();
 
     programNotice.startTimer (kProgramNoticeIntervalMs);
 }
@@ -31,7 +42,7 @@ OrvaProcessor::OrvaProcessor()
 OrvaProcessor::~OrvaProcessor()
 {
     programNotice.stopTimer();
-    apvts.removeParameterListener (orva::id::program, this);
+    apvts.removeParameterListener (orva::paramId (orva::Param::program), this);
 }
 
 //==============================================================================
@@ -41,13 +52,20 @@ double OrvaProcessor::getTailLengthSeconds() const { return 12.0; }
 bool OrvaProcessor::acceptsMidi() const { return false; }
 bool OrvaProcessor::producesMidi() const { return false; }
 bool OrvaProcessor::hasEditor() const { return true; }
+
+juce::AudioProcessorEditor* OrvaProcessor::createEditor()
+{
+    // The host takes ownership of the editor it asked for.
+    return new OrvaEditor (*this);
+}
+
 int OrvaProcessor::getNumPrograms() { return orva::kNumPrograms; }
-int OrvaProcessor::getCurrentProgram() { return currentProgram; }
+int OrvaProcessor::getCurrentProgram() { return panel.currentProgram(); }
 
 void OrvaProcessor::setCurrentProgram (int index)
 {
-    if (index != currentProgram)
-        loadProgram (index);
+    if (index != panel.currentProgram())
+        panel.loadProgram (index);
 }
 
 const juce::String OrvaProcessor::getProgramName (int index)
@@ -82,17 +100,36 @@ float OrvaProcessor::param (const juce::String& id) const
 
 void OrvaProcessor::setParam (const juce::String& id, float value)
 {
-    auto* p = apvts.getParameter (id);
-    if (p == nullptr)
+    setNotifyingHost (apvts.getParameter (id), value);
+}
+
+void OrvaProcessor::setParam (orva::Param p, float value)
+{
+    setNotifyingHost (apvts.getParameter (orva::paramId (p)), value);
+}
+
+// An LV2 host keeps every parameter's value in a control port of its own and
+// learns of a value that the unit set itself (a program load, a recall, a
+// state restore) only when the LV2 editor writes it to the port. The LV2
+// wrapper has the editor write each parameter whose listeners were told of a
+// change that did not come through its port; telling them of every current
+// value makes it write all fourteen, so a host whose ports missed a change
+// made while the editor was closed (a session saved before the parameters
+// were ports restores none of them) holds the unit's values again once the
+// editor opens. Other formats read the values themselves (a VST3 host would
+// take the same call for an edit), so they are left out.
+void OrvaProcessor::reportValuesToLv2Host()
+{
+    if (wrapperType != wrapperType_LV2)
         return;
 
-    // convertTo0to1 clamps to the range and snaps to its interval.
-    p->setValueNotifyingHost (p->convertTo0to1 (value));
+    for (auto* p : getParameters())
+        p->sendValueChangedMessageToListeners (p->getValue());
 }
 
 void OrvaProcessor::parameterChanged (const juce::String& id, float value)
 {
-    if (id != orva::id::program)
+    if (id != orva::paramId (orva::Param::program))
         return;
 
     const auto p = orva::clampProgram ((int) std::lround (value));
@@ -107,21 +144,11 @@ void OrvaProcessor::parameterChanged (const juce::String& id, float value)
     }
 
     // loadProgram and a recall move currentProgram first and tell the host themselves.
-    if (p == currentProgram)
+    if (p == panel.currentProgram())
         return;
 
-    currentProgram = p;
+    panel.followProgram (p);
     tellHostProgramChanged();
-}
-
-bool OrvaProcessor::powerOn() const
-{
-    return param (orva::id::power) > 0.5f;
-}
-
-bool OrvaProcessor::echoBEdited() const
-{
-    return orva::programRow (currentProgram).type == orva::kEchoType && param (orva::id::echoside) > 0.5f;
 }
 
 //==============================================================================

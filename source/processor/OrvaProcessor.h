@@ -5,34 +5,23 @@
 #include "engine/LinearSmoother.h"
 #include "engine/OrvaEngine.h"
 #include "engine/Params.h"
-#include "processor/ParameterIds.h"
-#include "processor/Programs.h"
-#include "processor/Store.h"
+#include "engine/Programs.h"
+#include "processor/FrontPanel.h"
+#include "processor/ParameterTable.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 
 /** One instance of the unit as the host sees it: parameters, programs, audio
-    callbacks and saved state, plus the whole front-panel state. The panel
-    operations run on the message thread and change the sound only through
-    setParam(); the audio callback reads the parameters through the raw value
-    pointers and one atomic program index. */
+    callbacks and saved state. It owns the front panel, whose operations run
+    on the message thread and change the sound only through setParam(); the
+    audio callback reads the parameters through the raw value pointers and one
+    atomic program index. */
 class OrvaProcessor : public juce::AudioProcessor,
                       public juce::AudioProcessorValueTreeState::Listener
 {
 public:
-    /** Everything the front panel shows at one moment, built by makeDisplay(). */
-    struct Display
-    {
-        juce::String progText, predelayText, decayText, lowText, highText,
-            storeText, recallText, stepDownText, stepUpText, nameText;
-        std::array<bool, 10> lamp {};
-        std::array<bool, 10> blink {};
-        bool off = false;
-        bool modified = false;
-    };
-
     OrvaProcessor();
     ~OrvaProcessor() override;
 
@@ -69,43 +58,25 @@ public:
     void parameterChanged (const juce::String& id, float value) override;
 
     //==============================================================================
-    // Parameters in plain units
+    // Parameters in plain units, by ID or by their row of the parameter table
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
     float param (const juce::String& id) const;
+    float param (orva::Param p) const noexcept { return rawPointers[(size_t) p]->load(); }
     void setParam (const juce::String& id, float value);
+    void setParam (orva::Param p, float value);
 
     // Panel text forms
+    /** The parameter's value as the panel writes it (its row's text form). */
+    juce::String panelText (orva::Param p) const;
     juce::String fmtFilter (int value) const;
     static juce::String fmtPredelay (float ms);
     static juce::String fmtDecay (float value);
     static juce::String fmtProgramNumber (int index);
 
-    //==============================================================================
-    // Front panel (message thread)
-    Display makeDisplay (uint32_t nowMs) const;
-    void pressKey (const juce::String& key);
-    void selectFunction (int fn);
-    void togglePower();
-    void potMoved (float pos);
-    void nudge (int dir);
-    void pressLink();
-    void startStep (int dir);
-    void stopStep();
-    void stepOnce (int dir);
-    void repeatStep (uint32_t nowMs);
-    void loadProgram (int index);
-
-    // User stores and their file
-    juce::ValueTree storesTree() const;
-    void storesFromTree (const juce::ValueTree& tree);
-    juce::File storesFile() const;
-    // The nine stores to and from a file the user picks (StoresExchange.cpp);
-    // an import that fails changes nothing and says why.
-    juce::Result exportStores (const juce::File& file) const;
-    juce::Result importStores (const juce::File& file);
-
     // Tells an LV2 host every parameter's value; does nothing in other formats.
     void reportValuesToLv2Host();
+    // Tells the host that the current program changed, now and once more soon after.
+    void tellHostProgramChanged();
 
     // Audio thread
     orva::Params gather() const;
@@ -116,22 +87,11 @@ public:
 
     juce::AudioProcessorValueTreeState apvts;
 
+    // The editor's scale, kept with the saved state so a reopened editor has its size.
     float uiScale = 0.0f;
-    float potPos = 0.5f;
-    std::array<orva::Store, 10> stores {};
-    int currentProgram = 0;
-    int selected = 0;
-    bool potLinked = false;
-    int potFn = 2;
-    bool entryActive = false;
-    juce::String entry;
-    uint32_t errorUntil = 0;
-    uint32_t nudgeStart = 0;
-    uint32_t nudgeLast = 0;
-    int nudgeDir = 0;
-    bool modified = false;
-    int curStore = 0;
-    int lastRecall = 0;
+
+    // Keypad, buttons, pot, display and user stores (message thread).
+    FrontPanel panel { *this };
 
     // Block callback
     orva::OrvaEngine dsp;
@@ -156,7 +116,7 @@ public:
     // finds them all where they were skips gathering and applying them.
     struct ControlBits
     {
-        std::array<uint32_t, 9> values {};
+        std::array<uint32_t, orva::kNumParams> values {}; // by orva::Param; only the engine's controls are read
         int program = -1;
         bool operator== (const ControlBits&) const = default;
     };
@@ -165,34 +125,9 @@ public:
     ControlBits appliedControls;
     bool controlsApplied = false;
 
-    // The parameter tree's atomic values, fetched once by ID, in layout order:
+    // The parameter tree's atomic values by orva::Param, fetched once by ID:
     // the audio thread reads them without looking anything up.
-    std::atomic<float>* rawProgram = nullptr;
-    std::atomic<float>* rawPredelay = nullptr;
-    std::atomic<float>* rawDecay = nullptr;
-    std::atomic<float>* rawLow = nullptr;
-    std::atomic<float>* rawHigh = nullptr;
-    std::atomic<float>* rawPredelayB = nullptr;
-    std::atomic<float>* rawDecayB = nullptr;
-    std::atomic<float>* rawLowB = nullptr;
-    std::atomic<float>* rawHighB = nullptr;
-    std::atomic<float>* rawEchoside = nullptr;
-    std::atomic<float>* rawIn = nullptr;
-    std::atomic<float>* rawOut = nullptr;
-    std::atomic<float>* rawMix = nullptr;
-    std::atomic<float>* rawPower = nullptr;
-
-    // Each parameter's raw pointer, in the order of orva::Param.
-    using RawPointer = std::atomic<float>* OrvaProcessor::*;
-    static constexpr std::array<RawPointer, orva::kNumParams> rawPointers {
-        &OrvaProcessor::rawProgram, &OrvaProcessor::rawPredelay, &OrvaProcessor::rawDecay,
-        &OrvaProcessor::rawLow, &OrvaProcessor::rawHigh, &OrvaProcessor::rawPredelayB,
-        &OrvaProcessor::rawDecayB, &OrvaProcessor::rawLowB, &OrvaProcessor::rawHighB,
-        &OrvaProcessor::rawEchoside, &OrvaProcessor::rawIn, &OrvaProcessor::rawOut,
-        &OrvaProcessor::rawMix, &OrvaProcessor::rawPower
-    };
-
-    float rawValue (orva::Param p) const noexcept { return (this->*rawPointers[(size_t) p])->load(); }
+    std::array<std::atomic<float>*, orva::kNumParams> rawPointers {};
 
     std::atomic<int> audioProgram { 0 };
 
@@ -216,31 +151,8 @@ private:
         OrvaProcessor& owner;
     };
 
-    void tellHostProgramChanged();
     void deliverProgramNotice();
     int programNoticeTicks = 0; // message thread
-
-    bool powerOn() const;
-    bool echoBEdited() const;
-
-    // The four parameters that pre-delay, decay, low and high address: echo B's
-    // while the panel edits echo B of ECHO, echo A's (the plain ones) otherwise.
-    struct EditedIds
-    {
-        const char* predelay;
-        const char* decay;
-        const char* low;
-        const char* high;
-    };
-    EditedIds editedIds() const;
-    int predelayLimit() const;
-    void enterEntry();
-    void refuseEntry();
-
-    void storeInto (int n);
-    void recallFrom (int n);
-    void writeStoresFile() const;
-    void readStoresFile();
 
     // Last member: it stops before anything it reads goes away.
     ProgramNoticeTimer programNotice { *this };

@@ -2,12 +2,12 @@
 
 namespace
 {
-juce::String stepText (int selected, const orva::ProgramDef& row)
+juce::String stepText (int fn, const orva::ProgramDef& row)
 {
-    switch (selected)
+    switch (fn)
     {
         case 0: return "1";
-        case 1: return (row.maxPredelay != 0 || row.type == orva::kEchoType) ? juce::String (row.predelayStep) : juce::String();
+        case 1: return (row.maxPredelay != 0 || row.hasEchoSides()) ? juce::String (row.predelayStep) : juce::String();
         case 2: return "0.1";
         case 3: return row.hasLow ? "1" : "";
         case 4: return row.hasHigh ? "1" : "";
@@ -16,7 +16,7 @@ juce::String stepText (int selected, const orva::ProgramDef& row)
 }
 } // namespace
 
-OrvaProcessor::Display OrvaProcessor::makeDisplay (uint32_t nowMs) const
+FrontPanel::Display FrontPanel::makeDisplay (uint32_t nowMs) const
 {
     Display d;
 
@@ -27,31 +27,31 @@ OrvaProcessor::Display OrvaProcessor::makeDisplay (uint32_t nowMs) const
         return d;
     }
 
-    const auto& row = orva::programRow (currentProgram);
+    const auto& row = orva::programRow (state.currentProgram);
     const bool echoB = echoBEdited();
 
-    d.progText = fmtProgramNumber (orva::clampProgram (currentProgram));
+    d.progText = OrvaProcessor::fmtProgramNumber (orva::clampProgram (state.currentProgram));
 
-    if (row.maxPredelay != 0 || row.type == orva::kEchoType)
-        d.predelayText = fmtPredelay (param (echoB ? orva::id::predelayB : orva::id::predelay));
+    if (row.maxPredelay != 0 || row.hasEchoSides())
+        d.predelayText = proc.panelText (echoB ? orva::Param::predelayB : orva::Param::predelay);
 
-    d.decayText = fmtDecay (param (echoB ? orva::id::decayB : orva::id::decay));
+    d.decayText = proc.panelText (echoB ? orva::Param::decayB : orva::Param::decay);
 
     if (row.hasLow)
-        d.lowText = fmtFilter ((int) param (echoB ? orva::id::lowB : orva::id::low));
+        d.lowText = proc.panelText (echoB ? orva::Param::lowB : orva::Param::low);
 
     if (row.hasHigh)
-        d.highText = fmtFilter ((int) param (echoB ? orva::id::highB : orva::id::high));
+        d.highText = proc.panelText (echoB ? orva::Param::highB : orva::Param::high);
 
-    if (row.type == orva::kEchoType)
+    if (row.hasEchoSides())
         d.nameText = echoB ? "ECHO B" : "ECHO A";
     else
         d.nameText = row.name;
 
-    d.storeText = modified ? juce::String ("t") : (curStore >= 1 ? juce::String (curStore) : juce::String ("-"));
-    d.recallText = lastRecall >= 1 ? juce::String (lastRecall) : juce::String ("-");
+    d.storeText = state.modified ? juce::String ("t") : (state.curStore >= 1 ? juce::String (state.curStore) : juce::String ("-"));
+    d.recallText = state.lastRecall >= 1 ? juce::String (state.lastRecall) : juce::String ("-");
 
-    const auto fn = juce::jlimit (0, 6, selected);
+    const auto fn = juce::jlimit (0, 6, state.selected);
     const auto step = stepText (fn, row);
     if (step.isNotEmpty())
     {
@@ -63,10 +63,10 @@ OrvaProcessor::Display OrvaProcessor::makeDisplay (uint32_t nowMs) const
                                &d.highText, &d.storeText, &d.recallText };
     auto& field = *fields[fn];
 
-    if (entryActive)
+    if (state.entryActive)
     {
         // On the filters the "*" key is the minus sign.
-        auto text = ((fn == 3 || fn == 4) && entry.startsWithChar ('.')) ? "-" + entry.substring (1) : entry;
+        auto text = ((fn == 3 || fn == 4) && state.entry.startsWithChar ('.')) ? "-" + state.entry.substring (1) : state.entry;
 
         if (text.isEmpty())
             text = ((nowMs / 260u) % 2u == 1u) ? " " : "_";
@@ -74,16 +74,16 @@ OrvaProcessor::Display OrvaProcessor::makeDisplay (uint32_t nowMs) const
         field = text;
     }
 
-    if (nowMs < errorUntil)
+    if (nowMs < state.errorUntil)
         field = "E";
 
-    d.lamp[0] = potLinked;
+    d.lamp[0] = state.potLinked;
     d.lamp[(size_t) fn + 1] = true;
-    d.blink[(size_t) fn + 1] = entryActive;
-    d.lamp[8] = nudgeDir < 0;
-    d.lamp[9] = nudgeDir > 0;
+    d.blink[(size_t) fn + 1] = state.entryActive;
+    d.lamp[8] = state.nudgeDir < 0;
+    d.lamp[9] = state.nudgeDir > 0;
 
     d.off = false;
-    d.modified = modified;
+    d.modified = state.modified;
     return d;
 }

@@ -19,50 +19,51 @@ int leadingInteger (const juce::String& text)
 }
 } // namespace
 
-OrvaProcessor::EditedIds OrvaProcessor::editedIds() const
+FrontPanel::EditedParams FrontPanel::editedParams() const
 {
+    using orva::Param;
     if (echoBEdited())
-        return { orva::id::predelayB, orva::id::decayB, orva::id::lowB, orva::id::highB };
-    return { orva::id::predelay, orva::id::decay, orva::id::low, orva::id::high };
+        return { Param::predelayB, Param::decayB, Param::lowB, Param::highB };
+    return { Param::predelay, Param::decay, Param::low, Param::high };
 }
 
-int OrvaProcessor::predelayLimit() const
+int FrontPanel::predelayLimit() const
 {
-    const auto& row = orva::programRow (currentProgram);
-    if (row.type != orva::kEchoType)
+    const auto& row = orva::programRow (state.currentProgram);
+    if (! row.hasEchoSides())
         return row.maxPredelay;
     return echoBEdited() ? 400 : 1200;
 }
 
-void OrvaProcessor::refuseEntry()
+void FrontPanel::refuseEntry()
 {
-    errorUntil = juce::Time::getMillisecondCounter() + kErrorMs;
-    entry.clear();
-    entryActive = false;
+    state.errorUntil = juce::Time::getMillisecondCounter() + kErrorMs;
+    state.entry.clear();
+    state.entryActive = false;
 }
 
-void OrvaProcessor::pressKey (const juce::String& key)
+void FrontPanel::pressKey (const juce::String& key)
 {
     if (! powerOn())
         return;
 
-    const auto& row = orva::programRow (currentProgram);
+    const auto& row = orva::programRow (state.currentProgram);
 
     if (key == "A" || key == "B")
     {
-        if (row.type == orva::kEchoType)
-            setParam (orva::id::echoside, key == "A" ? 0.0f : 1.0f);
+        if (row.hasEchoSides())
+            proc.setParam (orva::Param::echoside, key == "A" ? 0.0f : 1.0f);
         return;
     }
 
     if (key == "*")
     {
         // The decimal point of the decay, the minus sign of the filters.
-        if (selected >= 2 && selected <= 4 && ! entry.containsChar ('.'))
+        if (state.selected >= 2 && state.selected <= 4 && ! state.entry.containsChar ('.'))
         {
-            if (entry.length() < kMaxEntryChars)
-                entry << ".";
-            entryActive = true;
+            if (state.entry.length() < kMaxEntryChars)
+                state.entry << ".";
+            state.entryActive = true;
         }
         return;
     }
@@ -75,21 +76,21 @@ void OrvaProcessor::pressKey (const juce::String& key)
 
     if (key.length() == 1 && key[0] >= '0' && key[0] <= '9')
     {
-        errorUntil = 0;
-        if (entry.length() < kMaxEntryChars)
-            entry << key;
-        entryActive = true;
+        state.errorUntil = 0;
+        if (state.entry.length() < kMaxEntryChars)
+            state.entry << key;
+        state.entryActive = true;
     }
 }
 
-void OrvaProcessor::enterEntry()
+void FrontPanel::enterEntry()
 {
-    const auto& row = orva::programRow (currentProgram);
-    const auto ids = editedIds();
+    const auto& row = orva::programRow (state.currentProgram);
+    const auto edited = editedParams();
 
-    const auto text = entry;
-    entry.clear();
-    entryActive = false;
+    const auto text = state.entry;
+    state.entry.clear();
+    state.entryActive = false;
 
     if (text.isEmpty())
         return;
@@ -102,7 +103,7 @@ void OrvaProcessor::enterEntry()
     const bool oneDigit = digits.length() == 1;
     const int filterValue = text.startsWithChar ('.') ? -digits.getIntValue() : digits.getIntValue();
 
-    switch (selected)
+    switch (state.selected)
     {
         case 0:
             if (hasPoint || n < 1 || n > orva::kNumPrograms)
@@ -113,8 +114,8 @@ void OrvaProcessor::enterEntry()
         case 1:
             if (hasPoint || n > predelayLimit())
                 break;
-            setParam (ids.predelay, (float) n);
-            modified = true;
+            proc.setParam (edited.predelay, (float) n);
+            state.modified = true;
             return;
 
         case 2:
@@ -122,23 +123,23 @@ void OrvaProcessor::enterEntry()
             const auto d = text.getDoubleValue();
             if (d < (double) row.decayMin - 0.001 || d > (double) row.decayMax + 0.001)
                 break;
-            setParam (ids.decay, (float) (std::round (d * 10.0) / 10.0));
-            modified = true;
+            proc.setParam (edited.decay, (float) (std::round (d * 10.0) / 10.0));
+            state.modified = true;
             return;
         }
 
         case 3:
             if (! row.hasLow || ! oneDigit)
                 break;
-            setParam (ids.low, (float) filterValue);
-            modified = true;
+            proc.setParam (edited.low, (float) filterValue);
+            state.modified = true;
             return;
 
         case 4:
             if (! row.hasHigh || ! oneDigit || filterValue > 0)
                 break;
-            setParam (ids.high, (float) filterValue);
-            modified = true;
+            proc.setParam (edited.high, (float) filterValue);
+            state.modified = true;
             return;
 
         case 5:
@@ -148,7 +149,7 @@ void OrvaProcessor::enterEntry()
             return;
 
         case 6:
-            if (hasPoint || n < 1 || n > orva::kNumStores || ! stores[(size_t) n].used)
+            if (hasPoint || n < 1 || n > orva::kNumStores || ! state.stores[(size_t) n].used)
                 break;
             recallFrom (n);
             return;
@@ -160,23 +161,23 @@ void OrvaProcessor::enterEntry()
     refuseEntry();
 }
 
-void OrvaProcessor::selectFunction (int fn)
+void FrontPanel::selectFunction (int fn)
 {
     if (! powerOn() || fn < 0 || fn > 6)
         return;
 
-    errorUntil = 0;
-    selected = fn;
-    entry.clear();
+    state.errorUntil = 0;
+    state.selected = fn;
+    state.entry.clear();
     // Store and recall wait for their number at once; the others for a first key.
-    entryActive = fn == 5 || fn == 6;
+    state.entryActive = fn == 5 || fn == 6;
 }
 
-void OrvaProcessor::togglePower()
+void FrontPanel::togglePower()
 {
-    setParam (orva::id::power, powerOn() ? 0.0f : 1.0f);
-    entry.clear();
-    entryActive = false;
-    nudgeDir = 0;
-    clearRequest.exchange (true);
+    proc.setParam (orva::Param::power, powerOn() ? 0.0f : 1.0f);
+    state.entry.clear();
+    state.entryActive = false;
+    state.nudgeDir = 0;
+    proc.clearRequest.exchange (true);
 }

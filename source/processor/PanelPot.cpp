@@ -19,91 +19,92 @@ float toTenths (double value)
 }
 } // namespace
 
-void OrvaProcessor::potMoved (float pos)
+void FrontPanel::potMoved (float pos)
 {
     // The pot keeps its place whether or not it drives anything.
-    potPos = std::isfinite (pos) ? juce::jlimit (0.0f, 1.0f, pos) : 0.0f;
+    state.potPos = std::isfinite (pos) ? juce::jlimit (0.0f, 1.0f, pos) : 0.0f;
 
-    if (! powerOn() || ! potLinked)
+    if (! powerOn() || ! state.potLinked)
         return;
 
-    const auto& row = orva::programRow (currentProgram);
-    const auto* target = editedIds().decay;
-    const auto v = toTenths ((double) row.decayMin + ((double) row.decayMax - (double) row.decayMin) * (double) potPos);
+    const auto& row = orva::programRow (state.currentProgram);
+    const auto target = editedParams().decay;
+    const auto v = toTenths ((double) row.decayMin + ((double) row.decayMax - (double) row.decayMin) * (double) state.potPos);
 
     // A movement too small to reach the next tenth changes nothing, not even the edited mark.
-    if (std::abs ((double) v - (double) param (target)) > 0.001)
+    if (std::abs ((double) v - (double) proc.param (target)) > 0.001)
     {
-        setParam (target, v);
-        modified = true;
+        proc.setParam (target, v);
+        state.modified = true;
     }
 }
 
-void OrvaProcessor::pressLink()
+void FrontPanel::pressLink()
 {
     if (! powerOn())
         return;
 
-    if (potLinked)
+    if (state.potLinked)
     {
-        potLinked = false;
+        state.potLinked = false;
         return;
     }
 
-    if (selected == 2)
+    if (state.selected == 2)
     {
-        potLinked = true;
-        potFn = 2;
-        potMoved (potPos);
+        state.potLinked = true;
+        state.potFn = 2;
+        potMoved (state.potPos);
         return;
     }
 
     // The pot only drives the decay: point the user there first.
-    selected = 2;
-    errorUntil = juce::Time::getMillisecondCounter() + kErrorMs;
-    entry.clear();
-    entryActive = false;
+    state.selected = 2;
+    state.errorUntil = juce::Time::getMillisecondCounter() + kErrorMs;
+    state.entry.clear();
+    state.entryActive = false;
 }
 
-void OrvaProcessor::nudge (int dir)
+void FrontPanel::nudge (int dir)
 {
-    entry.clear();
-    entryActive = false;
+    state.entry.clear();
+    state.entryActive = false;
 
-    const auto& row = orva::programRow (currentProgram);
-    const auto ids = editedIds();
+    const auto& row = orva::programRow (state.currentProgram);
+    const auto edited = editedParams();
 
-    switch (selected)
+    switch (state.selected)
     {
         case 0:
         {
-            const auto next = ((currentProgram + dir) % orva::kNumPrograms + orva::kNumPrograms) % orva::kNumPrograms;
+            const auto next = ((state.currentProgram + dir) % orva::kNumPrograms + orva::kNumPrograms) % orva::kNumPrograms;
             loadProgram (next);
             return;
         }
 
         case 1:
         {
-            const auto v = (int) param (ids.predelay) + dir * row.predelayStep;
-            setParam (ids.predelay, (float) juce::jlimit (0, predelayLimit(), v));
+            const auto v = (int) proc.param (edited.predelay) + dir * row.predelayStep;
+            proc.setParam (edited.predelay, (float) juce::jlimit (0, predelayLimit(), v));
             break;
         }
 
         case 2:
         {
-            const auto v = toTenths ((double) param (ids.decay) + dir * 0.1);
-            setParam (ids.decay, juce::jlimit (row.decayMin, row.decayMax, v));
+            const auto v = toTenths ((double) proc.param (edited.decay) + dir * 0.1);
+            proc.setParam (edited.decay, juce::jlimit (row.decayMin, row.decayMax, v));
             break;
         }
 
+        // A filter step stops at the ends of the parameter's range.
         case 3:
             if (row.hasLow)
-                setParam (ids.low, (float) juce::jlimit (-9, 9, (int) param (ids.low) + dir));
+                proc.setParam (edited.low, (float) ((int) proc.param (edited.low) + dir));
             break;
 
         case 4:
             if (row.hasHigh)
-                setParam (ids.high, (float) juce::jlimit (-9, 0, (int) param (ids.high) + dir));
+                proc.setParam (edited.high, (float) ((int) proc.param (edited.high) + dir));
             break;
 
         default:
@@ -111,39 +112,39 @@ void OrvaProcessor::nudge (int dir)
     }
 
     // Any step on a sound value counts as an edit, even one that hit a bound.
-    modified = true;
+    state.modified = true;
 }
 
-void OrvaProcessor::startStep (int dir)
+void FrontPanel::startStep (int dir)
 {
     if (! powerOn())
         return;
 
-    nudgeDir = dir;
+    state.nudgeDir = dir;
     nudge (dir);
-    nudgeStart = nudgeLast = juce::Time::getMillisecondCounter();
+    state.nudgeStart = state.nudgeLast = juce::Time::getMillisecondCounter();
 }
 
-void OrvaProcessor::stopStep()
+void FrontPanel::stopStep()
 {
-    nudgeDir = 0;
+    state.nudgeDir = 0;
 }
 
-void OrvaProcessor::stepOnce (int dir)
+void FrontPanel::stepOnce (int dir)
 {
     if (powerOn())
         nudge (dir);
 
     // The keyboard's own key repeat steps again; a held mouse repeat ends here.
-    nudgeDir = 0;
+    state.nudgeDir = 0;
 }
 
-void OrvaProcessor::repeatStep (uint32_t nowMs)
+void FrontPanel::repeatStep (uint32_t nowMs)
 {
-    if (nudgeDir == 0)
+    if (state.nudgeDir == 0)
         return;
 
-    const uint32_t held = nowMs - nudgeStart;
+    const uint32_t held = nowMs - state.nudgeStart;
     if (held < kRepeatDelayMs)
         return;
 
@@ -151,9 +152,9 @@ void OrvaProcessor::repeatStep (uint32_t nowMs)
                               : held <= kMediumUntilMs ? kMediumIntervalMs
                                                        : kFastIntervalMs;
 
-    if (nowMs - nudgeLast >= interval)
+    if (nowMs - state.nudgeLast >= interval)
     {
-        nudge (nudgeDir);
-        nudgeLast = nowMs;
+        nudge (state.nudgeDir);
+        state.nudgeLast = nowMs;
     }
 }

@@ -1,32 +1,62 @@
 #include "processor/OrvaProcessor.h"
 
-juce::AudioProcessorValueTreeState::ParameterLayout OrvaProcessor::createLayout()
+namespace
+{
+// Every ID is saved with version hint 1; a new version would make hosts see new parameters.
+constexpr int kVersionHint = 1;
+
+std::unique_ptr<juce::RangedAudioParameter> makeParameter (const orva::ParameterDef& row)
 {
     using namespace juce;
-    using Range = NormalisableRange<float>;
+    const ParameterID id { row.id, kVersionHint };
 
-    StringArray programNames;
-    for (const auto& row : orva::kPrograms)
-        programNames.add (row.name);
+    switch (row.kind)
+    {
+        case orva::ParamKind::choice:
+        {
+            StringArray items;
+            for (const auto* item : row.choices)
+                items.add (item);
+            return std::make_unique<AudioParameterChoice> (id, row.name, items, (int) row.defaultValue,
+                                                           AudioParameterChoiceAttributes().withLabel (row.label));
+        }
+        case orva::ParamKind::real:
+            return std::make_unique<AudioParameterFloat> (id, row.name, NormalisableRange<float> (row.start, row.end, row.interval),
+                                                          row.defaultValue, AudioParameterFloatAttributes().withLabel (row.label));
+        case orva::ParamKind::whole:
+            return std::make_unique<AudioParameterInt> (id, row.name, (int) row.start, (int) row.end, (int) row.defaultValue,
+                                                        AudioParameterIntAttributes().withLabel (row.label));
+        case orva::ParamKind::toggle:
+            return std::make_unique<AudioParameterBool> (id, row.name, row.defaultValue > 0.5f,
+                                                         AudioParameterBoolAttributes().withLabel (row.label));
+    }
+    return {};
+}
+} // namespace
 
-    auto label = [] (const char* text) { return AudioParameterFloatAttributes().withLabel (text); };
-
-    AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (std::make_unique<AudioParameterChoice> (ParameterID { orva::id::program, 1 }, "Program", programNames, 0),
-                std::make_unique<AudioParameterFloat> (ParameterID { orva::id::predelay, 1 }, "Pre-Delay", Range (0.0f, 1200.0f, 1.0f), 0.0f, label ("ms")),
-                std::make_unique<AudioParameterFloat> (ParameterID { orva::id::decay, 1 }, "Decay Time", Range (0.0f, 9.9f, 0.1f), 4.0f, label ("s")),
-                std::make_unique<AudioParameterInt> (ParameterID { orva::id::low, 1 }, "Decay Filter Low", -9, 9, 0),
-                std::make_unique<AudioParameterInt> (ParameterID { orva::id::high, 1 }, "Decay Filter High", -9, 0, -4),
-                std::make_unique<AudioParameterFloat> (ParameterID { orva::id::predelayB, 1 }, "Echo B Delay", Range (0.0f, 400.0f, 1.0f), 125.0f, label ("ms")),
-                std::make_unique<AudioParameterFloat> (ParameterID { orva::id::decayB, 1 }, "Echo B Feedback", Range (0.0f, 9.9f, 0.1f), 3.0f),
-                std::make_unique<AudioParameterInt> (ParameterID { orva::id::lowB, 1 }, "Echo B Filter Low", -9, 9, 0),
-                std::make_unique<AudioParameterInt> (ParameterID { orva::id::highB, 1 }, "Echo B Filter High", -9, 0, -2),
-                std::make_unique<AudioParameterChoice> (ParameterID { orva::id::echoside, 1 }, "Echo Output Edited", StringArray { "A", "B" }, 0),
-                std::make_unique<AudioParameterFloat> (ParameterID { orva::id::in, 1 }, "Input Level", Range (1.0f, 10.0f, 0.0f), 7.0f),
-                std::make_unique<AudioParameterFloat> (ParameterID { orva::id::out, 1 }, "Output Level", Range (1.0f, 10.0f, 0.0f), 7.0f),
-                std::make_unique<AudioParameterFloat> (ParameterID { orva::id::mix, 1 }, "Dry/Wet", Range (0.0f, 100.0f, 0.1f), 100.0f, label ("%")),
-                std::make_unique<AudioParameterBool> (ParameterID { orva::id::power, 1 }, "Power", true));
+juce::AudioProcessorValueTreeState::ParameterLayout OrvaProcessor::createLayout()
+{
+    // Flat, in the table's order, which is also the host's parameter order.
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    for (const auto& row : orva::kParameters)
+        layout.add (makeParameter (row));
     return layout;
+}
+
+juce::String OrvaProcessor::panelText (orva::Param p) const
+{
+    const auto value = param (p);
+    switch (orva::paramDef (p).text)
+    {
+        case orva::PanelText::programNumber: return fmtProgramNumber ((int) value);
+        case orva::PanelText::wholeMs: return fmtPredelay (value);
+        case orva::PanelText::tenths: return fmtDecay (value);
+        case orva::PanelText::filterSteps: return fmtFilter ((int) value);
+        case orva::PanelText::knobScale: return juce::String (value, 1);
+        case orva::PanelText::onOff: return value > 0.5f ? "on" : "off";
+        case orva::PanelText::none: break;
+    }
+    return {};
 }
 
 juce::String OrvaProcessor::fmtFilter (int value) const

@@ -1,28 +1,10 @@
 #include "processor/OrvaProcessor.h"
 
 #include "engine/InputStage.h"
-#include "engine/ProgramAlgorithms.h"
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <iterator>
-
-// The engine keeps its own table of what it needs of each program; it must
-// describe the same programs, row by row.
-constexpr bool engineTableAgrees() noexcept
-{
-    for (int i = 0; i < orva::kNumPrograms; ++i)
-    {
-        const auto& row = orva::kPrograms[i];
-        const auto& algorithm = orva::kProgramAlgorithms[i];
-        if (row.type != algorithm.type || row.hasLow != algorithm.hasLow || row.hasHigh != algorithm.hasHigh)
-            return false;
-    }
-    return true;
-}
-static_assert (std::size (orva::kPrograms) == std::size (orva::kProgramAlgorithms), "both program tables have 18 rows");
-static_assert (engineTableAgrees(), "the engine's program table must match the program table row by row");
 
 namespace
 {
@@ -44,11 +26,11 @@ void mixInto (float* __restrict dry, const float* __restrict wet, float cd, floa
 
 OrvaProcessor::ControlBits OrvaProcessor::readControls() const noexcept
 {
-    using orva::Param;
-    const auto bits = [this] (Param p) { return std::bit_cast<uint32_t> (rawValue (p)); };
-    return { { bits (Param::predelay), bits (Param::decay), bits (Param::low), bits (Param::high), bits (Param::echoside),
-               bits (Param::predelayB), bits (Param::decayB), bits (Param::lowB), bits (Param::highB) },
-             audioProgram.load() };
+    ControlBits c;
+    for (const auto p : orva::kEngineControls)
+        c.values[(size_t) p] = std::bit_cast<uint32_t> (param (p));
+    c.program = audioProgram.load();
+    return c;
 }
 
 orva::Params OrvaProcessor::gather() const
@@ -58,24 +40,25 @@ orva::Params OrvaProcessor::gather() const
 
 orva::Params OrvaProcessor::gather (const ControlBits& c) const noexcept
 {
-    const auto value = [&c] (size_t k) { return std::bit_cast<float> (c.values[k]); };
+    using orva::Param;
+    const auto value = [&c] (Param k) { return std::bit_cast<float> (c.values[(size_t) k]); };
     orva::Params p;
     p.program = orva::clampProgram (c.program);
-    p.predelay = value (0);
-    p.decay = value (1);
-    p.low = (int) value (2);
-    p.high = (int) value (3);
-    p.echoside = value (4) > 0.5f ? 1 : 0;
-    p.predelayB = value (5);
-    p.decayB = value (6);
-    p.lowB = (int) value (7);
-    p.highB = (int) value (8);
+    p.predelay = value (Param::predelay);
+    p.decay = value (Param::decay);
+    p.low = (int) value (Param::low);
+    p.high = (int) value (Param::high);
+    p.echoside = value (Param::echoside) > 0.5f ? 1 : 0;
+    p.predelayB = value (Param::predelayB);
+    p.decayB = value (Param::decayB);
+    p.lowB = (int) value (Param::lowB);
+    p.highB = (int) value (Param::highB);
 
     const auto& row = orva::kPrograms[p.program];
 
     // The echo clamps its own delay times; every other program is held to
     // its pre-delay limit.
-    if (row.type != orva::kEchoType)
+    if (row.algorithm != orva::Algorithm::echo)
         p.predelay = p.predelay < 0.0f ? 0.0f : std::min ((float) row.maxPredelay, p.predelay);
 
     p.decay = row.decayMin > p.decay ? row.decayMin : std::min (row.decayMax, p.decay);
@@ -123,7 +106,7 @@ void OrvaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
         buffer.copyFrom (1, 0, buffer, 0, 0, n);
 
     // Power off is not a bypass: the output is silent, dry included.
-    if (rawValue (orva::Param::power) <= 0.5f)
+    if (param (orva::Param::power) <= 0.5f)
     {
         if (! poweredDown)
         {
@@ -162,9 +145,9 @@ void OrvaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
             memo = { position, orva::levelGain (position) };
         return memo.gain;
     };
-    inGain.setTarget (level (inMemo, rawValue (orva::Param::in)));
-    outGain.setTarget (level (outMemo, rawValue (orva::Param::out)));
-    mixAmount.setTarget (rawValue (orva::Param::mix) / 100.0f);
+    inGain.setTarget (level (inMemo, param (orva::Param::in)));
+    outGain.setTarget (level (outMemo, param (orva::Param::out)));
+    mixAmount.setTarget (param (orva::Param::mix) / 100.0f);
 
     auto* dryL = buffer.getWritePointer (0);
     auto* dryR = numChannels > 1 ? buffer.getWritePointer (1) : dryL;
@@ -300,4 +283,23 @@ void OrvaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
                 outR[i] = r;
         }
     }
+}
+
+// The host's bypass switch (the VST3 wrapper's bypass parameter). Bypassed,
+// the unit passes its input through untouched, on both sides for a mono
+// input as when it runs. The engine is cleared once and the wet path fades
+// in from silence when processing resumes, as after power-on, so a tail that
+// rang when the bypass came in does not return when it goes out.
+void OrvaProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const auto n = buffer.getNumSamples();
+    if (getTotalNumInputChannels() == 1 && n >= 1 && buffer.getNumChannels() > 1 && ! buffer.hasBeenCleared())
+        buffer.copyFrom (1, 0, buffer, 0, 0, n);
+
+    if (! poweredDown)
+    {
+        dsp.clear();
+        poweredDown = true;
+    }
+    peakLevel.store (0.0f);
 }

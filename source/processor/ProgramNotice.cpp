@@ -28,7 +28,7 @@ void OrvaProcessor::deliverProgramNotice()
     // Taken before audioProgram is read: a change that comes after raises the flag again.
     programNoticePending.exchange (false);
     const auto running = audioProgram.load();
-    currentProgram = orva::clampProgram (running);
+    panel.followProgram (running);
 
     // A host may load a program from its own thread while this runs (Ardour
     // selects presets from its UI thread, which is not the message thread):

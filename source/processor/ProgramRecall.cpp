@@ -1,79 +1,84 @@
 #include "processor/OrvaProcessor.h"
 
-void OrvaProcessor::loadProgram (int index)
+void FrontPanel::loadProgram (int index)
 {
     index = orva::clampProgram (index);
     const auto& row = orva::kPrograms[index];
 
-    currentProgram = index;
-    audioProgram.exchange (index);
+    state.currentProgram = index;
+    proc.audioProgram.exchange (index);
 
-    setParam (orva::id::program, (float) index);
+    proc.setParam (orva::Param::program, (float) index);
     // The load values are written whether or not the program offers the filters.
-    setParam (orva::id::predelay, (float) row.predelayDefault);
-    setParam (orva::id::decay, row.decayDefault);
-    setParam (orva::id::low, (float) row.lowDefault);
-    setParam (orva::id::high, (float) row.highDefault);
+    proc.setParam (orva::Param::predelay, (float) row.predelayDefault);
+    proc.setParam (orva::Param::decay, row.decayDefault);
+    proc.setParam (orva::Param::low, (float) row.lowDefault);
+    proc.setParam (orva::Param::high, (float) row.highDefault);
 
-    if (row.type == orva::kEchoType)
+    if (row.hasEchoSides())
     {
-        setParam (orva::id::predelayB, 125.0f);
-        setParam (orva::id::decayB, 3.0f);
-        setParam (orva::id::lowB, 0.0f);
-        setParam (orva::id::highB, -2.0f);
-        setParam (orva::id::echoside, 0.0f);
+        // Echo B and the edited side start as a fresh instance has them.
+        for (const auto& def : orva::kParameters)
+            if (def.echoOnly)
+                proc.setParam (def.param, def.defaultValue);
     }
 
-    modified = false;
-    curStore = 0;
+    state.modified = false;
+    state.curStore = 0;
 
-    reportValuesToLv2Host();
-    tellHostProgramChanged();
+    proc.reportValuesToLv2Host();
+    proc.tellHostProgramChanged();
 }
 
-void OrvaProcessor::storeInto (int n)
+void FrontPanel::storeInto (int n)
 {
-    auto& s = stores[(size_t) n];
+    auto& s = state.stores[(size_t) n];
     s.used = true;
-    s.prog = orva::clampProgram (currentProgram);
+    s.prog = orva::clampProgram (state.currentProgram);
     // Echo B's values are kept for every program, so a store is a complete sound.
-    for (const auto& v : orva::kStoreValues)
+    for (const auto& row : orva::kParameters)
     {
-        const auto value = param (orva::paramId (v.param));
-        if (v.real != nullptr)
-            s.*v.real = value;
-        else
-            s.*v.whole = (int) value;
+        const auto& field = row.store;
+        if (field.real != nullptr)
+            s.*field.real = proc.param (row.param);
+        else if (field.whole != nullptr)
+            s.*field.whole = (int) proc.param (row.param);
     }
 
     // The store holds in memory (and in the saved state) even when the file cannot be written.
     writeStoresFile();
 
-    modified = false;
-    curStore = n;
+    state.modified = false;
+    state.curStore = n;
 }
 
-void OrvaProcessor::recallFrom (int n)
+void FrontPanel::recallFrom (int n)
 {
-    const auto& s = stores[(size_t) n];
-    const auto previous = currentProgram;
+    const auto& s = state.stores[(size_t) n];
+    const auto previous = state.currentProgram;
     const auto prog = orva::clampProgram (s.prog);
 
-    currentProgram = prog;
-    audioProgram.exchange (prog);
+    state.currentProgram = prog;
+    proc.audioProgram.exchange (prog);
 
     // A recall is not a program load: no load values, and "program" moves only if it must.
     if (prog != previous)
-        setParam (orva::id::program, (float) prog);
+        proc.setParam (orva::Param::program, (float) prog);
 
-    for (const auto& v : orva::kStoreValues)
-        setParam (orva::paramId (v.param), v.real != nullptr ? s.*v.real : (float) (s.*v.whole));
+    for (const auto& row : orva::kParameters)
+    {
+        const auto& field = row.store;
+        if (field.real != nullptr)
+            proc.setParam (row.param, s.*field.real);
+        else if (field.whole != nullptr)
+            proc.setParam (row.param, (float) (s.*field.whole));
+    }
 
-    modified = false;
-    curStore = n;
-    lastRecall = n;
+    state.modified = false;
+    state.curStore = n;
+    state.lastRecall = n;
 
     // Not a program load, but the host's program list follows the sound.
     if (prog != previous)
-        tellHostProgramChanged();
+        proc.tellHostProgramChanged();
 }

@@ -8,25 +8,20 @@ namespace
 {
 constexpr const char* kPrefix = "ORVA9 sound:";
 
-struct Field
+/** A parameter that the text spells as a whole number: the program and the filters. */
+bool isWhole (const ParameterDef& row)
 {
-    const char* name;
-    bool whole; // an integer parameter
-};
+    return row.kind != ParamKind::real;
+}
 
-// In the order of the text; "program" first.
-constexpr Field kFields[] = {
-    { "program", true },
-    { "predelay", false },
-    { "decay", false },
-    { "low", true },
-    { "high", true },
-    { "predelayB", false },
-    { "decayB", false },
-    { "lowB", true },
-    { "highB", true },
-};
-constexpr int kNumFields = (int) (sizeof (kFields) / sizeof (kFields[0]));
+/** The rows that a sound carries, in the order of the text; the program first. */
+template <typename Visit>
+void forEachField (Visit&& visit)
+{
+    for (const auto& row : kParameters)
+        if (row.soundKey != nullptr)
+            visit (row);
+}
 
 bool isPlainNumber (const juce::String& s, bool whole)
 {
@@ -42,16 +37,20 @@ bool isPlainNumber (const juce::String& s, bool whole)
 juce::String toText (const OrvaProcessor& proc)
 {
     juce::String s (kPrefix);
-    s << " program=" << (orva::clampProgram (proc.currentProgram) + 1);
-    for (int i = 1; i < kNumFields; ++i)
-    {
-        const auto v = proc.param (kFields[i].name);
-        s << " " << kFields[i].name << "=" << (kFields[i].whole ? juce::String ((int) v) : juce::String (v));
-    }
+    forEachField ([&] (const ParameterDef& row) {
+        s << " " << row.soundKey << "=";
+        // The program as the panel numbers it, 1 to 18.
+        if (row.param == Param::program)
+            s << (clampProgram (proc.panel.currentProgram()) + 1);
+        else if (isWhole (row))
+            s << juce::String ((int) proc.param (row.param));
+        else
+            s << juce::String (proc.param (row.param));
+    });
     return s;
 }
 
-std::optional<Sound> fromText (const OrvaProcessor& proc, const juce::String& text, juce::String& whyNot)
+std::optional<Sound> fromText (const juce::String& text, juce::String& whyNot)
 {
     const auto line = text.trim();
     if (! line.startsWith (kPrefix))
@@ -64,100 +63,95 @@ std::optional<Sound> fromText (const OrvaProcessor& proc, const juce::String& te
     tokens.addTokens (line.substring ((int) strlen (kPrefix)), " \t", "");
     tokens.removeEmptyStrings();
 
-    std::array<std::optional<double>, kNumFields> values;
+    std::array<std::optional<double>, kNumParams> values;
     for (const auto& token : tokens)
     {
         const auto key = token.upToFirstOccurrenceOf ("=", false, false);
         const auto value = token.fromFirstOccurrenceOf ("=", false, false);
-        int f = 0;
-        while (f < kNumFields && key != kFields[f].name)
-            ++f;
-        if (f == kNumFields || ! token.containsChar ('='))
+        const ParameterDef* field = nullptr;
+        forEachField ([&] (const ParameterDef& row) {
+            if (key == row.soundKey)
+                field = &row;
+        });
+        if (field == nullptr || ! token.containsChar ('='))
         {
             whyNot = "\"" + token + "\" is not a field of a sound";
             return std::nullopt;
         }
-        if (values[(size_t) f].has_value())
+
+        const juce::String name (field->soundKey);
+        auto& slot = values[(size_t) field->param];
+        if (slot.has_value())
         {
-            whyNot = juce::String (kFields[f].name) + " is given twice";
+            whyNot = name + " is given twice";
             return std::nullopt;
         }
-        if (! isPlainNumber (value, kFields[f].whole))
+        if (! isPlainNumber (value, isWhole (*field)))
         {
-            whyNot = juce::String (kFields[f].name) + "=" + value + " is not " + (kFields[f].whole ? "a whole number" : "a number");
+            whyNot = name + "=" + value + " is not " + (isWhole (*field) ? "a whole number" : "a number");
             return std::nullopt;
         }
 
         const auto v = value.getDoubleValue();
-        double lo = 1.0, hi = (double) orva::kNumPrograms;
-        if (f > 0)
-        {
-            const auto* p = proc.apvts.getParameter (kFields[f].name);
-            if (p == nullptr)
-                return std::nullopt;
-            lo = p->getNormalisableRange().start;
-            hi = p->getNormalisableRange().end;
-        }
+        const auto isProgram = field->param == Param::program;
+        const auto lo = isProgram ? 1.0 : (double) field->start;
+        const auto hi = isProgram ? (double) kNumPrograms : (double) field->end;
         // A little slack for the decimal text of a float at the ends of its range.
         if (v < lo - 1.0e-4 || v > hi + 1.0e-4)
         {
-            whyNot = juce::String (kFields[f].name) + "=" + value + " is outside " + juce::String (lo) + " to " + juce::String (hi);
+            whyNot = name + "=" + value + " is outside " + juce::String (lo) + " to " + juce::String (hi);
             return std::nullopt;
         }
-        values[(size_t) f] = v;
+        slot = v;
     }
 
-    for (int f = 0; f < kNumFields; ++f)
-        if (! values[(size_t) f].has_value())
-        {
-            whyNot = juce::String (kFields[f].name) + " is missing";
-            return std::nullopt;
-        }
-
     Sound s;
-    s.program = (int) *values[0] - 1;
-    s.predelay = (float) *values[1];
-    s.decay = (float) *values[2];
-    s.low = (int) *values[3];
-    s.high = (int) *values[4];
-    s.predelayB = (float) *values[5];
-    s.decayB = (float) *values[6];
-    s.lowB = (int) *values[7];
-    s.highB = (int) *values[8];
+    bool complete = true;
+    forEachField ([&] (const ParameterDef& row) {
+        const auto& v = values[(size_t) row.param];
+        if (! complete)
+            return;
+        if (! v.has_value())
+        {
+            whyNot = juce::String (row.soundKey) + " is missing";
+            complete = false;
+        }
+        else if (row.param == Param::program)
+            s.program = (int) *v - 1;
+        else
+            s.values[(size_t) row.param] = isWhole (row) ? (float) (int) *v : (float) *v;
+    });
+    if (! complete)
+        return std::nullopt;
     return s;
 }
 
 void apply (OrvaProcessor& proc, const Sound& s)
 {
-    const auto set = [&proc] (const char* id, float value) {
-        if (auto* p = proc.apvts.getParameter (id))
+    const auto set = [&proc] (Param p, float value) {
+        if (auto* param = proc.apvts.getParameter (paramId (p)))
         {
-            p->beginChangeGesture();
-            p->setValueNotifyingHost (p->convertTo0to1 (value));
-            p->endChangeGesture();
+            param->beginChangeGesture();
+            param->setValueNotifyingHost (param->convertTo0to1 (value));
+            param->endChangeGesture();
         }
     };
 
-    // The program first, as a recall does: the listener on "program" moves the
-    // panel's program number, and no load values are applied.
-    const auto program = orva::clampProgram (s.program);
-    if (program != proc.currentProgram)
-        set ("program", (float) program);
-    proc.currentProgram = program;
+    // The program first, as a recall does: the listener on the program moves
+    // the panel's program number, and no load values are applied.
+    const auto program = clampProgram (s.program);
+    if (program != proc.panel.currentProgram())
+        set (Param::program, (float) program);
+    proc.panel.followProgram (program);
     proc.audioProgram.exchange (program);
 
-    set ("predelay", s.predelay);
-    set ("decay", s.decay);
-    set ("low", (float) s.low);
-    set ("high", (float) s.high);
-    set ("predelayB", s.predelayB);
-    set ("decayB", s.decayB);
-    set ("lowB", (float) s.lowB);
-    set ("highB", (float) s.highB);
+    forEachField ([&] (const ParameterDef& row) {
+        if (row.param != Param::program)
+            set (row.param, s.values[(size_t) row.param]);
+    });
 
     // The pasted sound is in no store.
-    proc.modified = true;
-    proc.curStore = 0;
+    proc.panel.markUnstored();
 }
 
 } // namespace orva::sound

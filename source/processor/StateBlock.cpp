@@ -42,20 +42,21 @@ void OrvaProcessor::getStateInformation (juce::MemoryBlock& dest)
 {
     auto state = apvts.copyState();
 
+    const auto saved = panel.saved();
     state.setProperty ("uiScale3", (double) uiScale, nullptr);
-    state.setProperty ("potPos", (double) potPos, nullptr);
-    state.setProperty ("selected", selected, nullptr);
-    state.setProperty ("potLinked", potLinked, nullptr);
-    state.setProperty ("potFn", potFn, nullptr);
-    state.setProperty ("modified", modified, nullptr);
-    state.setProperty ("curStore", curStore, nullptr);
-    state.setProperty ("lastRecall", lastRecall, nullptr);
+    state.setProperty ("potPos", (double) saved.potPos, nullptr);
+    state.setProperty ("selected", saved.selected, nullptr);
+    state.setProperty ("potLinked", saved.potLinked, nullptr);
+    state.setProperty ("potFn", saved.potFn, nullptr);
+    state.setProperty ("modified", saved.modified, nullptr);
+    state.setProperty ("curStore", saved.curStore, nullptr);
+    state.setProperty ("lastRecall", saved.lastRecall, nullptr);
 
     // Exactly one STORES element, last, from the stores in memory now.
     const auto oldStores = state.getChildWithName (kStoresType);
     if (oldStores.isValid())
         state.removeChild (oldStores, nullptr);
-    state.appendChild (storesTree(), nullptr);
+    state.appendChild (panel.storesTree(), nullptr);
 
     // Magic, length (size - 9), one-line XML, 0 byte.
     if (auto xml = state.createXml())
@@ -100,15 +101,16 @@ void OrvaProcessor::setStateInformation (const void* data, int sizeInBytes)
     const auto storesChild = tree.getChildWithName (kStoresType);
     if (storesChild.isValid())
     {
-        storesFromTree (storesChild);
+        panel.storesFromTree (storesChild);
         tree.removeChild (storesChild, nullptr);
     }
 
     apvts.replaceState (tree);
 
     // The host's view of every parameter follows the restored state, changed or not.
-    for (const auto* id : orva::kParamIds)
+    for (const auto& row : orva::kParameters)
     {
+        const auto* id = row.id;
         auto* ranged = apvts.getParameter (id);
 
         for (const auto& child : tree)
@@ -122,25 +124,22 @@ void OrvaProcessor::setStateInformation (const void* data, int sizeInBytes)
         }
     }
 
-    const auto program = orva::clampProgram ((int) std::lround (param (orva::id::program)));
-    currentProgram = program;
+    const auto program = orva::clampProgram ((int) std::lround (param (orva::Param::program)));
+    panel.followProgram (program);
     audioProgram.exchange (program);
 
     using namespace orva::untrusted;
     uiScale = readFiniteFloat (tree, "uiScale3", 0.0f);
-    potPos = juce::jlimit (0.0f, 1.0f, readFiniteFloat (tree, "potPos", 0.5f));
-    selected = juce::jlimit (0, 6, readInt (tree, "selected", 0));
-    potLinked = readBool (tree, "potLinked", false);
-    potFn = 2;
-    modified = readBool (tree, "modified", false);
-    curStore = juce::jlimit (0, orva::kNumStores, readInt (tree, "curStore", 0));
-    lastRecall = juce::jlimit (0, orva::kNumStores, readInt (tree, "lastRecall", 0));
 
-    // No half-typed entry, error or held step survives a restore.
-    entry.clear();
-    entryActive = false;
-    errorUntil = 0;
-    nudgeDir = 0;
+    FrontPanel::Saved saved;
+    saved.potPos = juce::jlimit (0.0f, 1.0f, readFiniteFloat (tree, "potPos", 0.5f));
+    saved.selected = juce::jlimit (0, 6, readInt (tree, "selected", 0));
+    saved.potLinked = readBool (tree, "potLinked", false);
+    saved.potFn = 2; // the pot drives only the decay, whatever the block says
+    saved.modified = readBool (tree, "modified", false);
+    saved.curStore = juce::jlimit (0, orva::kNumStores, readInt (tree, "curStore", 0));
+    saved.lastRecall = juce::jlimit (0, orva::kNumStores, readInt (tree, "lastRecall", 0));
+    panel.restore (saved);
 
     // Parameters that the block did not name keep their values; an LV2 host hears them too.
     reportValuesToLv2Host();

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "processor/ParameterIds.h"
-
 namespace orva
 {
 
 /** One user store: a factory program and its eight editable values. The
-    field names are also the attribute names of the stores file. */
+    parameter table names the field that keeps each value and its attribute
+    in the stores file; the initial values are those of an empty store, also
+    the values a stores file's missing attribute reads as. */
 struct Store
 {
     bool used = false;
@@ -29,30 +29,5 @@ inline constexpr int kNumStores = 9;
 inline constexpr const char* kStoreNumberKey = "i";
 inline constexpr const char* kStoreUsedKey = "used";
 inline constexpr const char* kStoreProgramKey = "prog";
-
-/** One of the eight values a store keeps: its attribute in the stores file,
-    the parameter it holds, and its field (a float, or a filter setting held
-    as an integer). */
-struct StoreValue
-{
-    const char* key;
-    Param param;
-    float Store::*real;
-    int Store::*whole;
-};
-
-/** The eight values in the order of the stores file's attributes, which is
-    also the order in which a store reads the parameters and a recall sets
-    them: the four main settings, then echo B's. */
-inline constexpr StoreValue kStoreValues[] = {
-    { "pd", Param::predelay, &Store::pd, nullptr },
-    { "decay", Param::decay, &Store::decay, nullptr },
-    { "low", Param::low, nullptr, &Store::low },
-    { "high", Param::high, nullptr, &Store::high },
-    { "pdB", Param::predelayB, &Store::pdB, nullptr },
-    { "decayB", Param::decayB, &Store::decayB, nullptr },
-    { "lowB", Param::lowB, nullptr, &Store::lowB },
-    { "highB", Param::highB, nullptr, &Store::highB },
-};
 
 } // namespace orva

@@ -1,7 +1,7 @@
 #include "processor/OrvaProcessor.h"
 #include "processor/UntrustedXml.h"
 
-juce::Result OrvaProcessor::exportStores (const juce::File& file) const
+juce::Result FrontPanel::exportStores (const juce::File& file) const
 {
     const auto xml = storesTree().createXml();
     if (xml == nullptr || ! xml->writeTo (file))
@@ -9,7 +9,7 @@ juce::Result OrvaProcessor::exportStores (const juce::File& file) const
     return juce::Result::ok();
 }
 
-juce::Result OrvaProcessor::importStores (const juce::File& file)
+juce::Result FrontPanel::importStores (const juce::File& file)
 {
     // Read with the same reader as the stores file, and checked more strictly:
     // a file the user picked that is not a stores file must change nothing.
@@ -39,7 +39,7 @@ juce::Result OrvaProcessor::importStores (const juce::File& file)
         return juce::Result::fail ("the file holds no store numbered 1 to 9");
 
     // The file's stores replace all nine; one it does not list is empty.
-    for (auto& s : stores)
+    for (auto& s : state.stores)
         s = {};
     storesFromTree (tree);
     writeStoresFile();

@@ -18,25 +18,27 @@ std::filesystem::path pathOf (const juce::File& f)
 }
 } // namespace
 
-juce::ValueTree OrvaProcessor::storesTree() const
+juce::ValueTree FrontPanel::storesTree() const
 {
     juce::ValueTree tree (kStoresType);
 
     for (int n = 1; n <= orva::kNumStores; ++n)
     {
-        const auto& s = stores[(size_t) n];
+        const auto& s = state.stores[(size_t) n];
         juce::ValueTree child (kStoreType);
         child.setProperty (orva::kStoreNumberKey, n, nullptr);
         child.setProperty (orva::kStoreUsedKey, s.used ? 1 : 0, nullptr);
         child.setProperty (orva::kStoreProgramKey, s.prog, nullptr);
 
-        // Floats widened to 64 bits, filter settings as integers.
-        for (const auto& v : orva::kStoreValues)
+        // The eight values in layout order: floats widened to 64 bits, filter
+        // settings as integers.
+        for (const auto& row : orva::kParameters)
         {
-            if (v.real != nullptr)
-                child.setProperty (v.key, (double) (s.*v.real), nullptr);
-            else
-                child.setProperty (v.key, s.*v.whole, nullptr);
+            const auto& field = row.store;
+            if (field.real != nullptr)
+                child.setProperty (field.key, (double) (s.*field.real), nullptr);
+            else if (field.whole != nullptr)
+                child.setProperty (field.key, s.*field.whole, nullptr);
         }
 
         tree.appendChild (child, nullptr);
@@ -45,7 +47,7 @@ juce::ValueTree OrvaProcessor::storesTree() const
     return tree;
 }
 
-void OrvaProcessor::storesFromTree (const juce::ValueTree& tree)
+void FrontPanel::storesFromTree (const juce::ValueTree& tree)
 {
     using namespace orva::untrusted;
 
@@ -61,19 +63,20 @@ void OrvaProcessor::storesFromTree (const juce::ValueTree& tree)
         s.used = readBool (child, orva::kStoreUsedKey, defaults.used);
         s.prog = orva::clampProgram (readInt (child, orva::kStoreProgramKey, defaults.prog));
 
-        for (const auto& v : orva::kStoreValues)
+        for (const auto& row : orva::kParameters)
         {
-            if (v.real != nullptr)
-                s.*v.real = readFiniteFloat (child, v.key, defaults.*v.real);
-            else
-                s.*v.whole = readInt (child, v.key, defaults.*v.whole);
+            const auto& field = row.store;
+            if (field.real != nullptr)
+                s.*field.real = readFiniteFloat (child, field.key, defaults.*field.real);
+            else if (field.whole != nullptr)
+                s.*field.whole = readInt (child, field.key, defaults.*field.whole);
         }
 
-        stores[(size_t) n] = s;
+        state.stores[(size_t) n] = s;
     }
 }
 
-juce::File OrvaProcessor::storesFile() const
+juce::File FrontPanel::storesFile() const
 {
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
         .getChildFile ("Brackwold")
@@ -81,7 +84,7 @@ juce::File OrvaProcessor::storesFile() const
         .getChildFile ("stores.xml");
 }
 
-void OrvaProcessor::readStoresFile()
+void FrontPanel::readStoresFile()
 {
     const auto file = storesFile();
 
@@ -97,7 +100,7 @@ void OrvaProcessor::readStoresFile()
         storesFromTree (juce::ValueTree::fromXml (*xml));
 }
 
-void OrvaProcessor::writeStoresFile() const
+void FrontPanel::writeStoresFile() const
 {
     const auto file = storesFile();
     file.getParentDirectory().createDirectory();

@@ -13,7 +13,7 @@ set(ORVA9_ARDOUR_ENV
     "ORVA9_LV2=$<GENEX_EVAL:$<TARGET_PROPERTY:ORVA9_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>"
     "ORVA9_RENDER=$<TARGET_FILE:orva9-render>"
     "ORVA9_DEMO_SIGNAL=$<TARGET_FILE:orva9-demo-signal>"
-    "ORVA9_PROGRAMS_H=${PROJECT_SOURCE_DIR}/source/processor/Programs.h"
+    "ORVA9_PROGRAMS_H=${PROJECT_SOURCE_DIR}/source/engine/Programs.h"
     "ORVA9_ARDOUR_WORK=${CMAKE_BINARY_DIR}/ardour-tests")
 
 # orva_add_ardour_case(<name> <script> <timeout> [args...]); a case takes

@@ -7,9 +7,9 @@
 
 #include "ClapHost.h"
 
+#include "engine/Programs.h"
 #include "processor/OrvaProcessor.h"
-#include "processor/ParameterIds.h"
-#include "processor/Programs.h"
+#include "processor/ParameterTable.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +78,7 @@ inline std::vector<ParamEvent> loadValues (int index)
                                 { 0, pid (Param::decay), (double) row.decayDefault },
                                 { 0, pid (Param::low), (double) row.lowDefault },
                                 { 0, pid (Param::high), (double) row.highDefault } };
-    if (row.type == orva::kEchoType)
+    if (row.hasEchoSides())
     {
         e.push_back ({ 0, pid (Param::predelayB), 125.0 });
         e.push_back ({ 0, pid (Param::decayB), 3.0 });

@@ -52,8 +52,8 @@ TEST_P (ClapSavedProject, LoadsAndSavesTheSameBytes)
     reference.setStateInformation (block.data(), (int) block.size());
     for (size_t i = 0; i < want.params.size(); ++i)
     {
-        EXPECT_EQ ((float) host.value ((clap_id) i), reference.rawValue ((Param) i)) << orva::kParamIds[i];
-        EXPECT_NEAR (host.value ((clap_id) i), want.params[i], 1.0e-4) << orva::kParamIds[i];
+        EXPECT_EQ ((float) host.value ((clap_id) i), reference.param ((Param) i)) << orva::kParameters[i].id;
+        EXPECT_NEAR (host.value ((clap_id) i), want.params[i], 1.0e-4) << orva::kParameters[i].id;
     }
 
     const auto again = host.save();

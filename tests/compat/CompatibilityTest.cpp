@@ -3,6 +3,7 @@
 // parameter, the panel state and every store of its table row, and saving
 // again writes the very same bytes.
 
+#include "support/FrontPanelProbe.h"
 #include <gtest/gtest.h>
 
 #include "fixtures/FixtureStates.h"
@@ -56,7 +57,7 @@ void removeStoresFile()
 void keys (OrvaProcessor& p, const std::string& seq)
 {
     for (const auto c : seq)
-        p.pressKey (juce::String::charToString ((juce::juce_wchar) c));
+        p.panel.pressKey (juce::String::charToString ((juce::juce_wchar) c));
 }
 
 const fs::path statePath (const State& s) { return kFixtures / "state" / (std::string (s.name) + ".state"); }
@@ -68,7 +69,7 @@ void expectStores (const OrvaProcessor& p, const orvafixture::Stores& want)
     for (size_t n = 1; n <= 9; ++n)
     {
         SCOPED_TRACE ("store " + std::to_string (n));
-        const auto& got = p.stores[n];
+        const auto& got = p.panel.stores()[n];
         const auto& w = want[n];
         EXPECT_EQ (got.used, w.used);
         EXPECT_EQ (got.prog, w.prog);
@@ -98,20 +99,20 @@ void expectState (const OrvaProcessor& p, const State& want)
     }
 
     const auto program = (int) want.params[0];
-    EXPECT_EQ (p.currentProgram, program);
+    EXPECT_EQ (p.panel.currentProgram(), program);
     EXPECT_EQ (p.audioProgram.load(), program);
 
     const auto& panel = want.panel;
     EXPECT_EQ (p.uiScale, panel.uiScale);
-    EXPECT_EQ (p.potPos, panel.potPos);
-    EXPECT_EQ (p.selected, panel.selected);
-    EXPECT_EQ (p.potLinked, panel.potLinked);
-    EXPECT_EQ (p.potFn, 2);
-    EXPECT_EQ (p.modified, panel.modified);
-    EXPECT_EQ (p.curStore, panel.curStore);
-    EXPECT_EQ (p.lastRecall, panel.lastRecall);
-    EXPECT_FALSE (p.entryActive);
-    EXPECT_TRUE (p.entry.isEmpty());
+    EXPECT_EQ (p.panel.potPos(), panel.potPos);
+    EXPECT_EQ (p.panel.selected(), panel.selected);
+    EXPECT_EQ (p.panel.potLinked(), panel.potLinked);
+    EXPECT_EQ (p.panel.potFn(), 2);
+    EXPECT_EQ (p.panel.modified(), panel.modified);
+    EXPECT_EQ (p.panel.curStore(), panel.curStore);
+    EXPECT_EQ (p.panel.lastRecall(), panel.lastRecall);
+    EXPECT_FALSE (p.panel.entryActive());
+    EXPECT_TRUE (p.panel.entry().isEmpty());
 
     expectStores (p, want.stores);
 }
@@ -121,7 +122,7 @@ void copyStores (OrvaProcessor& p, const orvafixture::Stores& from)
     for (size_t n = 1; n <= 9; ++n)
     {
         const auto& s = from[n];
-        auto& to = p.stores[n];
+        auto& to = orvatest::panelState (p).stores[n];
         to.used = s.used;
         to.prog = s.prog;
         to.pd = s.pd;
@@ -144,12 +145,12 @@ void applyState (OrvaProcessor& p, const State& s)
             p.setParam (ranged->getParameterID(), s.params[i]);
 
     p.uiScale = s.panel.uiScale;
-    p.potPos = s.panel.potPos;
-    p.selected = s.panel.selected;
-    p.potLinked = s.panel.potLinked;
-    p.modified = s.panel.modified;
-    p.curStore = s.panel.curStore;
-    p.lastRecall = s.panel.lastRecall;
+    orvatest::panelState (p).potPos = s.panel.potPos;
+    orvatest::panelState (p).selected = s.panel.selected;
+    orvatest::panelState (p).potLinked = s.panel.potLinked;
+    orvatest::panelState (p).modified = s.panel.modified;
+    orvatest::panelState (p).curStore = s.panel.curStore;
+    orvatest::panelState (p).lastRecall = s.panel.lastRecall;
     copyStores (p, s.stores);
 }
 
@@ -241,16 +242,16 @@ TEST_P (StoresFileFixture, ReadsBackAndStoresTheSameBytes)
             // Through the store command: the sound of that store is dialled
             // in, then stored into it, which writes all nine.
             const auto& s = want.stores[(size_t) firstUsed];
-            source.setParam ("program", (float) s.prog);
-            source.setParam ("predelay", s.pd);
-            source.setParam ("decay", s.decay);
-            source.setParam ("low", (float) s.low);
-            source.setParam ("high", (float) s.high);
-            source.setParam ("predelayB", s.pdB);
-            source.setParam ("decayB", s.decayB);
-            source.setParam ("lowB", (float) s.lowB);
-            source.setParam ("highB", (float) s.highB);
-            source.selectFunction (5);
+            source.setParam (orva::Param::program, (float) s.prog);
+            source.setParam (orva::Param::predelay, s.pd);
+            source.setParam (orva::Param::decay, s.decay);
+            source.setParam (orva::Param::low, (float) s.low);
+            source.setParam (orva::Param::high, (float) s.high);
+            source.setParam (orva::Param::predelayB, s.pdB);
+            source.setParam (orva::Param::decayB, s.decayB);
+            source.setParam (orva::Param::lowB, (float) s.lowB);
+            source.setParam (orva::Param::highB, (float) s.highB);
+            source.panel.selectFunction (5);
             keys (source, std::to_string (firstUsed) + "#");
             writeFile (path, readFile (target));
         }
@@ -258,7 +259,7 @@ TEST_P (StoresFileFixture, ReadsBackAndStoresTheSameBytes)
         {
             // Nine unused stores, in the form the store command writes.
             juce::MemoryOutputStream text;
-            source.storesTree().createXml()->writeTo (text, juce::XmlElement::TextFormat());
+            source.panel.storesTree().createXml()->writeTo (text, juce::XmlElement::TextFormat());
             writeFile (path, bytesOf (text.getMemoryBlock()));
         }
         removeStoresFile();
@@ -273,17 +274,17 @@ TEST_P (StoresFileFixture, ReadsBackAndStoresTheSameBytes)
 
     // What the store command writes from these stores.
     juce::MemoryOutputStream text;
-    p.storesTree().createXml()->writeTo (text, juce::XmlElement::TextFormat());
+    p.panel.storesTree().createXml()->writeTo (text, juce::XmlElement::TextFormat());
     EXPECT_EQ (bytesOf (text.getMemoryBlock()), bytes);
 
     if (firstUsed != 0)
     {
         // Recalled and stored again through the panel: the same file.
         fs::remove (target);
-        p.selectFunction (6);
+        p.panel.selectFunction (6);
         keys (p, std::to_string (firstUsed) + "#");
-        EXPECT_EQ (p.lastRecall, firstUsed);
-        p.selectFunction (5);
+        EXPECT_EQ (p.panel.lastRecall(), firstUsed);
+        p.panel.selectFunction (5);
         keys (p, std::to_string (firstUsed) + "#");
         EXPECT_EQ (readFile (target), bytes);
         expectStores (p, want.stores);

@@ -22,19 +22,19 @@ struct PanelState
 PanelState stateOf (const OrvaProcessor& p)
 {
     PanelState s;
-    for (auto* id : orva::kParamIds)
-        s.params.push_back (p.param (id));
-    s.currentProgram = p.currentProgram;
-    s.selected = p.selected;
-    s.nudgeDir = p.nudgeDir;
-    s.curStore = p.curStore;
-    s.lastRecall = p.lastRecall;
-    s.potLinked = p.potLinked;
-    s.entryActive = p.entryActive;
-    s.modified = p.modified;
-    s.error = p.errorUntil > juce::Time::getMillisecondCounter();
-    s.entry = p.entry;
-    s.potPos = p.potPos;
+    for (const auto& row : orva::kParameters)
+        s.params.push_back (p.param (row.param));
+    s.currentProgram = p.panel.currentProgram();
+    s.selected = p.panel.selected();
+    s.nudgeDir = p.panel.nudgeDir();
+    s.curStore = p.panel.curStore();
+    s.lastRecall = p.panel.lastRecall();
+    s.potLinked = p.panel.potLinked();
+    s.entryActive = p.panel.entryActive();
+    s.modified = p.panel.modified();
+    s.error = p.panel.errorUntil() > juce::Time::getMillisecondCounter();
+    s.entry = p.panel.entry();
+    s.potPos = p.panel.potPos();
     return s;
 }
 
@@ -69,12 +69,12 @@ const Start kStarts[] = {
 
 void setUp (OrvaProcessor& p, const Start& s)
 {
-    p.loadProgram (s.program);
-    p.selectFunction (s.function);
+    p.panel.loadProgram (s.program);
+    p.panel.selectFunction (s.function);
     for (auto c : juce::String (s.keys))
-        p.pressKey (juce::String::charToString (c));
+        p.panel.pressKey (juce::String::charToString (c));
     if (! s.power)
-        p.setParam ("power", 0.0f);
+        p.setParam (orva::Param::power, 0.0f);
 }
 
 using edtest::GestureCounter;
@@ -89,8 +89,8 @@ TEST_F (AccessibilityTest, EveryControlIsAnElementWithRoleTitleAndValue)
     EXPECT_EQ (panel->getRole(), juce::AccessibilityRole::group);
     EXPECT_EQ (panel->getTitle(), "ORVA9 front panel");
 
-    proc.loadProgram (12);
-    proc.selectFunction (2);
+    proc.panel.loadProgram (12);
+    proc.panel.selectFunction (2);
     for (int i = 0; i < L::numControls; ++i)
     {
         const auto& c = L::controls[i];
@@ -170,17 +170,17 @@ TEST_F (AccessibilityTest, EachPressDoesExactlyWhatAClickDoes)
 TEST_F (AccessibilityTest, AKeypadSequenceLoadsAProgram)
 {
     // "1", "2", "#" with the program function selected, all through the accessible keys.
-    proc.selectFunction (0);
+    proc.panel.selectFunction (0);
     for (const int key : { 0, 1, 14 })
         handlerFor (*editor, *L::findControl (L::Kind::key, key))->getActions().invoke (juce::AccessibilityActionType::press);
-    EXPECT_EQ (proc.currentProgram, 11);
+    EXPECT_EQ (proc.panel.currentProgram(), 11);
     EXPECT_EQ (ctext::displayReading (proc, 1000), "Program 12, ROOM A0");
 
     const auto powerHandler = handlerFor (*editor, *L::findControl (L::Kind::power, 0));
     auto& power = *powerHandler;
     EXPECT_TRUE (power.getCurrentState().isChecked());
     power.getActions().invoke (juce::AccessibilityActionType::toggle);
-    EXPECT_FLOAT_EQ (proc.param ("power"), 0.0f);
+    EXPECT_FLOAT_EQ (proc.param (orva::Param::power), 0.0f);
     EXPECT_FALSE (power.getCurrentState().isChecked());
     EXPECT_TRUE (power.getCurrentState().isCheckable());
 }
@@ -196,33 +196,33 @@ TEST_F (AccessibilityTest, KnobsAndThePotAreSetAndSteppedAsOneEditEach)
     EXPECT_DOUBLE_EQ (in->getRange().getMinimumValue(), 1.0);
     EXPECT_DOUBLE_EQ (in->getRange().getMaximumValue(), 10.0);
     in->setValue (4.0);
-    EXPECT_NEAR (proc.param ("in"), 4.0f, 1.0e-5f);
+    EXPECT_NEAR (proc.param (orva::Param::in), 4.0f, 1.0e-5f);
     in->setValue (in->getCurrentValue() + in->getRange().getInterval()); // one step up
-    EXPECT_NEAR (proc.param ("in"), 4.1f, 1.0e-4f);
+    EXPECT_NEAR (proc.param (orva::Param::in), 4.1f, 1.0e-4f);
     EXPECT_EQ (in->getCurrentValueAsString(), "4.1");
     in->setValue (25.0);
-    EXPECT_FLOAT_EQ (proc.param ("in"), 10.0f);
+    EXPECT_FLOAT_EQ (proc.param (orva::Param::in), 10.0f);
     EXPECT_EQ (host.begun, 3);
     EXPECT_EQ (host.ended, 3);
 
     const auto outHandler = handlerFor (*editor, *L::findControl (L::Kind::knob, 1));
     auto* out = outHandler->getValueInterface();
     out->setValueAsString ("2.5");
-    EXPECT_NEAR (proc.param ("out"), 2.5f, 1.0e-5f);
+    EXPECT_NEAR (proc.param (orva::Param::out), 2.5f, 1.0e-5f);
 
     // The pot moves only its position until linked; linked, it sets the decay.
-    proc.loadProgram (12);
+    proc.panel.loadProgram (12);
     const auto potHandler = handlerFor (*editor, *L::findControl (L::Kind::knob, 2));
     auto* pot = potHandler->getValueInterface();
-    const auto decay = proc.param ("decay");
+    const auto decay = proc.param (orva::Param::decay);
     pot->setValue (10.0);
-    EXPECT_FLOAT_EQ (proc.potPos, 1.0f);
-    EXPECT_FLOAT_EQ (proc.param ("decay"), decay);
-    proc.selectFunction (2);
+    EXPECT_FLOAT_EQ (proc.panel.potPos(), 1.0f);
+    EXPECT_FLOAT_EQ (proc.param (orva::Param::decay), decay);
+    proc.panel.selectFunction (2);
     handlerFor (*editor, *L::findControl (L::Kind::button, 0))->getActions().invoke (juce::AccessibilityActionType::press);
-    EXPECT_TRUE (proc.potLinked);
+    EXPECT_TRUE (proc.panel.potLinked());
     pot->setValue (5.5);
-    EXPECT_NEAR (proc.param ("decay"), 0.4f, 1.0e-5f); // halfway over ROOM B1's 0.1 to 0.7 s
+    EXPECT_NEAR (proc.param (orva::Param::decay), 0.4f, 1.0e-5f); // halfway over ROOM B1's 0.1 to 0.7 s
     EXPECT_TRUE (pot->getCurrentValueAsString().contains ("linked to the decay"));
     proc.removeListener (&host);
 }

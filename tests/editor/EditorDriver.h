@@ -72,7 +72,7 @@ protected:
         editor->keyStateChanged (false);
     }
 
-    void powerOff() { proc.setParam ("power", 0.0f); }
+    void powerOff() { proc.setParam (orva::Param::power, 0.0f); }
 
     OrvaProcessor proc;
     std::unique_ptr<OrvaEditor> editor;

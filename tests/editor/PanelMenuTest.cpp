@@ -3,6 +3,7 @@
 
 #include "EditorDriver.h"
 #include "processor/SoundText.h"
+#include "support/FrontPanelProbe.h"
 #include "support/TestHome.h"
 
 #include <vector>
@@ -14,14 +15,14 @@ using edtest::GestureCounter;
 std::vector<float> allParams (const OrvaProcessor& p)
 {
     std::vector<float> v;
-    for (auto* id : orva::kParamIds)
-        v.push_back (p.param (id));
+    for (const auto& row : orva::kParameters)
+        v.push_back (p.param (row.param));
     return v;
 }
 
 juce::String storesXml (const OrvaProcessor& p)
 {
-    return p.storesTree().toXmlString();
+    return p.panel.storesTree().toXmlString();
 }
 
 struct SizeCase
@@ -75,33 +76,37 @@ TEST_F (PanelMenuTest, SizeItemsResizeTheEditorAndTheScaleIsKept)
 
 TEST_F (PanelMenuTest, CopyAndPasteMoveASoundBetweenInstancesThroughTheHost)
 {
-    proc.loadProgram (6); // ECHO, with echo B edited
-    proc.setParam ("predelay", 740.0f);
-    proc.setParam ("decay", 6.6f);
-    proc.setParam ("low", -3.0f);
-    proc.setParam ("high", -5.0f);
-    proc.setParam ("predelayB", 215.0f);
-    proc.setParam ("decayB", 1.7f);
-    proc.setParam ("lowB", 4.0f);
-    proc.setParam ("highB", -1.0f);
+    proc.panel.loadProgram (6); // ECHO, with echo B edited
+    proc.setParam (orva::Param::predelay, 740.0f);
+    proc.setParam (orva::Param::decay, 6.6f);
+    proc.setParam (orva::Param::low, -3.0f);
+    proc.setParam (orva::Param::high, -5.0f);
+    proc.setParam (orva::Param::predelayB, 215.0f);
+    proc.setParam (orva::Param::decayB, 1.7f);
+    proc.setParam (orva::Param::lowB, 4.0f);
+    proc.setParam (orva::Param::highB, -1.0f);
     const auto text = orva::sound::toText (proc);
     EXPECT_EQ (text, "ORVA9 sound: program=7 predelay=740 decay=6.6 low=-3 high=-5 predelayB=215 decayB=1.7 lowB=4 highB=-1");
 
     OrvaEditor otherEditor (other);
-    other.loadProgram (12);
-    other.setParam ("in", 3.0f);
+    other.panel.loadProgram (12);
+    other.setParam (orva::Param::in, 3.0f);
     GestureCounter host;
     other.addListener (&host);
     ASSERT_TRUE (otherEditor.pasteSound (text));
     other.removeListener (&host);
 
-    for (auto* id : { "program", "predelay", "decay", "low", "high", "predelayB", "decayB", "lowB", "highB" })
-        EXPECT_FLOAT_EQ (other.param (id), proc.param (id)) << id;
-    EXPECT_EQ (other.currentProgram, 6);
+    for (const auto& row : orva::kParameters)
+    {
+        if (row.soundKey == nullptr)
+            continue;
+        EXPECT_FLOAT_EQ (other.param (row.param), proc.param (row.param)) << row.id;
+    }
+    EXPECT_EQ (other.panel.currentProgram(), 6);
     EXPECT_EQ (other.audioProgram.load(), 6);
-    EXPECT_FLOAT_EQ (other.param ("in"), 3.0f); // not part of a sound
-    EXPECT_TRUE (other.modified);
-    EXPECT_EQ (other.curStore, 0);
+    EXPECT_FLOAT_EQ (other.param (orva::Param::in), 3.0f); // not part of a sound
+    EXPECT_TRUE (other.panel.modified());
+    EXPECT_EQ (other.panel.curStore(), 0);
     EXPECT_EQ (host.begun, 9);
     EXPECT_EQ (host.ended, 9);
     EXPECT_TRUE (otherEditor.noticeText().contains ("Pasted: program 7 ECHO"));
@@ -131,16 +136,16 @@ TEST_F (PanelMenuTest, TextThatIsNoSoundChangesNothingAndSaysWhy)
         { "ORVA9 sound: program=2 predelay=401 decay=1 low=0 high=0 predelayB=401 decayB=1 lowB=0 highB=0", "predelayB=401 is outside" },
     };
 
-    proc.loadProgram (3);
-    proc.setParam ("decay", 5.5f);
-    proc.modified = false;
+    proc.panel.loadProgram (3);
+    proc.setParam (orva::Param::decay, 5.5f);
+    orvatest::panelState (proc).modified = false;
     const auto before = allParams (proc);
     for (const auto& b : bad)
     {
         SCOPED_TRACE (b.text);
         EXPECT_FALSE (editor->pasteSound (b.text));
         EXPECT_EQ (allParams (proc), before);
-        EXPECT_FALSE (proc.modified);
+        EXPECT_FALSE (proc.panel.modified());
         EXPECT_TRUE (editor->noticeText().startsWith ("Nothing pasted")) << editor->noticeText();
         EXPECT_TRUE (editor->noticeText().contains (b.why)) << editor->noticeText();
     }
@@ -148,18 +153,18 @@ TEST_F (PanelMenuTest, TextThatIsNoSoundChangesNothingAndSaysWhy)
 
 TEST_F (PanelMenuTest, ExportedStoresImportIntoAnotherInstance)
 {
-    proc.loadProgram (2);
-    proc.setParam ("decay", 3.3f);
-    proc.selectFunction (5);
-    proc.pressKey ("4");
-    proc.pressKey ("#");
-    ASSERT_TRUE (proc.stores[4].used);
+    proc.panel.loadProgram (2);
+    proc.setParam (orva::Param::decay, 3.3f);
+    proc.panel.selectFunction (5);
+    proc.panel.pressKey ("4");
+    proc.panel.pressKey ("#");
+    ASSERT_TRUE (proc.panel.stores()[4].used);
 
     const auto file = juce::File (orvatest::testHome()).getChildFile ("exported stores.xml");
     editor->exportStoresTo (file);
     EXPECT_TRUE (editor->noticeText().contains ("The nine stores are in")) << editor->noticeText();
 
-    other.stores[7].used = true; // replaced by the file's empty store 7
+    orvatest::panelState (other).stores[7].used = true; // replaced by the file's empty store 7
     OrvaEditor otherEditor (other);
     otherEditor.importStoresFrom (file);
     EXPECT_TRUE (otherEditor.noticeText().contains ("are now the nine stores")) << otherEditor.noticeText();
@@ -187,8 +192,8 @@ TEST_F (PanelMenuTest, ABadStoresFileChangesNothingAndSaysWhy)
         { "huge.xml", juce::String::repeatedString ("<STORES>", 200000), "far too large" },
     };
 
-    proc.stores[2].used = true;
-    proc.stores[2].decay = 7.7f;
+    orvatest::panelState (proc).stores[2].used = true;
+    orvatest::panelState (proc).stores[2].decay = 7.7f;
     const auto before = storesXml (proc);
     for (const auto& b : bad)
     {
@@ -215,5 +220,5 @@ TEST_F (PanelMenuTest, KeysOpenTheShortcutsAndEscapePutsThemAway)
     EXPECT_FALSE (editor->noticeText().isEmpty());
     click (edtest::buttonCentre (1)); // a click on the panel puts it away too, and still works
     EXPECT_TRUE (editor->noticeText().isEmpty());
-    EXPECT_EQ (proc.selected, 0);
+    EXPECT_EQ (proc.panel.selected(), 0);
 }

@@ -110,17 +110,17 @@ TEST_F (RefreshTest, HeldStepRepeatsOnlyWhileHeld)
 {
     click (buttonCentre (3)); // decay, 4.0 s
     editor->mouseDown (mouseAt (*editor, buttonCentre (9)));
-    const auto start = proc.nudgeStart;
-    EXPECT_NEAR (proc.param ("decay"), 4.1f, 1e-5f);
+    const auto start = proc.panel.nudgeStart();
+    EXPECT_NEAR (proc.param (orva::Param::decay), 4.1f, 1e-5f);
 
     editor->tick (start + 440); // not yet
-    EXPECT_NEAR (proc.param ("decay"), 4.1f, 1e-5f);
+    EXPECT_NEAR (proc.param (orva::Param::decay), 4.1f, 1e-5f);
     editor->tick (start + 462); // the first tick after 450 ms of holding
-    EXPECT_NEAR (proc.param ("decay"), 4.2f, 1e-5f);
+    EXPECT_NEAR (proc.param (orva::Param::decay), 4.2f, 1e-5f);
 
     editor->mouseUp (mouseAt (*editor, buttonCentre (9)));
     editor->tick (start + 2000);
-    EXPECT_NEAR (proc.param ("decay"), 4.2f, 1e-5f);
+    EXPECT_NEAR (proc.param (orva::Param::decay), 4.2f, 1e-5f);
 }
 
 TEST_F (RefreshTest, BlinkingLampFollowsTheCounterPhase)

@@ -2,6 +2,7 @@
 // partial repaints that add up to the same picture as a full one.
 
 #include "EditorDriver.h"
+#include "support/FrontPanelProbe.h"
 
 #include "editor/SegmentDisplay.h"
 
@@ -122,7 +123,7 @@ TEST_F (RenderTest, LitSegmentAppearsWhereItsCellIs)
 
 TEST_F (RenderTest, PanelShowsProgramLampsAndBlankWindows)
 {
-    proc.loadProgram (10); // FREEZE: no pre-delay, no filters
+    proc.panel.loadProgram (10); // FREEZE: no pre-delay, no filters
     editor->tick (1000);
     const auto on = edtest::render (*editor);
 
@@ -208,17 +209,17 @@ TEST (PartialRepaint, AddsUpToAFullRender)
     };
 
     step ([] {});
-    step ([&] { proc.pressKey ("1"); }); // entry, blinking lamp
-    step ([&] { now += 260; });          // the other blink phase
-    step ([&] { proc.pressKey ("2"); proc.pressKey ("#"); });
-    step ([&] { proc.selectFunction (5); }); // store: blinking cursor
+    step ([&] { proc.panel.pressKey ("1"); }); // entry, blinking lamp
+    step ([&] { now += 260; });                // the other blink phase
+    step ([&] { proc.panel.pressKey ("2"); proc.panel.pressKey ("#"); });
+    step ([&] { proc.panel.selectFunction (5); }); // store: blinking cursor
     step ([&] { now += 250; });
     step ([&] { proc.peakLevel = 0.8f; proc.overload = true; });
     for (int i = 0; i < 6; ++i)
         step ([] {});            // the meter falls
     step ([&] { now += 1000; }); // overload lamp goes out
-    step ([&] { proc.setParam ("in", 3.3f); proc.potPos = 0.9f; });
-    step ([&] { proc.selectFunction (2); proc.pressKey ("9"); });
+    step ([&] { proc.setParam (orva::Param::in, 3.3f); orvatest::panelState (proc).potPos = 0.9f; });
+    step ([&] { proc.panel.selectFunction (2); proc.panel.pressKey ("9"); });
     step ([&] { editor.mouseDown (edtest::mouseAt (editor, { L::fnX[8], 360.0f })); });
     step ([&] { editor.mouseUp (edtest::mouseAt (editor, { L::fnX[8], 360.0f })); });
     step ([&] { editor.keyPressed (juce::KeyPress ('5', {}, '5')); });
@@ -227,7 +228,7 @@ TEST (PartialRepaint, AddsUpToAFullRender)
                                        { 0.0f, 0.4f, false, false, false }); }); // the timer finds the knob moved
     step ([&] { editor.mouseWheelMove (edtest::mouseAt (editor, { L::knobs[2].x, L::knobs[2].y }, {}),
                                        { 0.0f, -0.5f, false, false, false }); });
-    step ([&] { proc.loadProgram (6); }); // ECHO: other texts and name
-    step ([&] { proc.setParam ("power", 0.0f); });
-    step ([&] { proc.setParam ("power", 1.0f); });
+    step ([&] { proc.panel.loadProgram (6); }); // ECHO: other texts and name
+    step ([&] { proc.setParam (orva::Param::power, 0.0f); });
+    step ([&] { proc.setParam (orva::Param::power, 1.0f); });
 }

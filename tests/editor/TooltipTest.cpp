@@ -34,7 +34,7 @@ TEST_F (TooltipTest, NameValueAndUseOfTheControlUnderThePointer)
     for (const auto& c : kTips)
     {
         SCOPED_TRACE (c.expected);
-        proc.loadProgram (c.program - 1);
+        proc.panel.loadProgram (c.program - 1);
         EXPECT_EQ (editor->tooltipAt (c.at), juce::String (juce::CharPointer_UTF8 (c.expected)));
     }
     EXPECT_TRUE (editor->tooltipAt ({ 1200.0f, 440.0f }).isEmpty()); // the bare face
@@ -42,17 +42,17 @@ TEST_F (TooltipTest, NameValueAndUseOfTheControlUnderThePointer)
 
 TEST_F (TooltipTest, ValuesFollowThePanel)
 {
-    proc.loadProgram (6); // ECHO
-    proc.pressKey ("B");
+    proc.panel.loadProgram (6); // ECHO
+    proc.panel.pressKey ("B");
     EXPECT_TRUE (editor->tooltipAt ({ 849.0f, 365.0f }).contains ("7, ECHO, editing echo B"));
     EXPECT_TRUE (editor->tooltipAt ({ 981.0f, 365.0f }).contains ("125 ms"));
 
-    proc.selectFunction (2);
-    proc.pressLink();
+    proc.panel.selectFunction (2);
+    proc.panel.pressLink();
     EXPECT_TRUE (editor->tooltipAt ({ 656.5f, 365.0f }).contains ("linked to the decay"));
     EXPECT_TRUE (editor->tooltipAt ({ 655.0f, 185.0f }).contains ("at 5.5, linked"));
 
-    proc.nudge (1);
+    proc.panel.nudge (1);
     EXPECT_TRUE (editor->tooltipAt ({ 1506.5f, 365.0f }).contains ("edited since the last load")) << editor->tooltipAt ({ 1506.5f, 365.0f });
     powerOff();
     EXPECT_TRUE (editor->tooltipAt ({ 2338.0f, 212.0f }).contains (juce::String (juce::CharPointer_UTF8 ("Power \xe2\x80\x94 off"))));
@@ -61,19 +61,19 @@ TEST_F (TooltipTest, ValuesFollowThePanel)
 TEST (DisplayReading, ReadsTheDisplayAsASentence)
 {
     OrvaProcessor proc;
-    proc.loadProgram (12);
-    proc.selectFunction (2);
+    proc.panel.loadProgram (12);
+    proc.panel.selectFunction (2);
     EXPECT_EQ (ctext::displayReading (proc, 1000), "Program 13, ROOM B1, decay 0.4 s");
-    proc.pressKey ("5");
+    proc.panel.pressKey ("5");
     EXPECT_EQ (ctext::displayReading (proc, 1000), "Program 13, ROOM B1, decay typing 5");
-    proc.pressKey ("#");
+    proc.panel.pressKey ("#");
     EXPECT_EQ (ctext::displayReading (proc, 1000), "Program 13, ROOM B1, decay entry refused (E)");
-    proc.selectFunction (0);
+    proc.panel.selectFunction (0);
     EXPECT_EQ (ctext::displayReading (proc, 1000), "Program 13, ROOM B1");
-    proc.loadProgram (5);
-    proc.selectFunction (2);
-    proc.nudge (1);
+    proc.panel.loadProgram (5);
+    proc.panel.selectFunction (2);
+    proc.panel.nudge (1);
     EXPECT_EQ (ctext::displayReading (proc, 1000), "Program 6, CHORUS, modulation depth 3.1, edited");
-    proc.setParam ("power", 0.0f);
+    proc.setParam (orva::Param::power, 0.0f);
     EXPECT_EQ (ctext::displayReading (proc, 1000), "Switched off");
 }

@@ -221,11 +221,25 @@ namespace
 {
 struct MultiTapCase
 {
-    int type;
+    int program;
     float predelay, decay;
     int high;
     float fs;
 };
+
+/** A tap's level at position t of the window, worked out from each shape's
+    definition. */
+double tapEnvelope (orva::TapShape shape, double t)
+{
+    switch (shape)
+    {
+        case orva::TapShape::gated: return t < 0.75 ? 1.0 : std::max (0.0, 1.0 - 4.0 * (t - 0.75));
+        case orva::TapShape::reverse: return 0.92 * t * t + 0.08;
+        case orva::TapShape::image: return 1.0 - 0.7 * t;
+        case orva::TapShape::none: break;
+    }
+    return 0.0;
+}
 
 /** The multi-tap program's impulse response for a unit impulse on the left
     input, built from the tap definitions. */
@@ -235,23 +249,17 @@ Rendered multiTapReference (const MultiTapCase& c, const orva::OrvaEngine& e, in
     const auto w = ((c.decay - 0.1f) / 9.8f * 1.16f + 0.04f) * fs;
     const auto p = c.predelay * 0.001f * fs;
 
+    const auto& row = orva::kPrograms[c.program];
     std::vector<double> l ((size_t) n, 0.0), r ((size_t) n, 0.0);
-    enginetest::RefRandom rnd { (uint64_t) c.type + 48879 };
+    enginetest::RefRandom rnd { (uint64_t) row.type + 48879 };
     for (int j = 0; j < 48; ++j)
     {
         const auto u1 = (float) rnd.next(), u2 = (float) rnd.next(), u3 = (float) rnd.next();
         const auto t = (0.45f * u1 + (float) j + 0.5f) / 48.0f;
-        double env = 0.0;
-        switch (c.type)
-        {
-            case 8:
-            case 9: env = 0.92 * t * t + 0.08; break;
-            case 16: env = 1.0 - 0.7 * t; break;
-            default: env = t < 0.75 ? 1.0 : std::max (0.0, 1.0 - 4.0 * (t - 0.75)); break;
-        }
+        auto env = tapEnvelope (row.taps, t);
         if (u2 <= -0.2f)
             env = -env;
-        const double pan = c.type == 16 ? t : 0.5 * u3 + 0.5;
+        const double pan = row.taps == orva::TapShape::image ? t : 0.5 * u3 + 0.5;
         const auto at = (size_t) (int) (t * w + p); // the input of that many periods ago
         if (at < (size_t) n)
         {
@@ -265,7 +273,7 @@ Rendered multiTapReference (const MultiTapCase& c, const orva::OrvaEngine& e, in
         return allpass (x, (int) e.multiTap.diffuser ((size_t) side, 1).delay, 0.595);
     };
     l = diffuse (l, 0);
-    if (c.type == 7 || c.type == 16)
+    if (row.undiffused != orva::Undiffused::right)
         r = diffuse (r, 1);
 
     const auto coef = toneCoef (c.high, fs);
@@ -286,9 +294,9 @@ TEST (MultiTap, ImpulseResponseFollowsTheTapTable)
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << "type " << c.type << " at " << c.fs);
+        SCOPED_TRACE (testing::Message() << orva::kPrograms[c.program].name << " at " << c.fs);
         orva::OrvaEngine e;
-        auto p = paramsFor (c.type);
+        auto p = paramsFor (c.program);
         p.predelay = c.predelay;
         p.decay = c.decay;
         p.high = c.high;
@@ -303,32 +311,32 @@ TEST (MultiTap, ImpulseResponseFollowsTheTapTable)
     }
 }
 
-TEST (MultiTap, EnvelopesAndPansPerType)
+TEST (MultiTap, EnvelopesAndPansPerShape)
 {
-    for (int type : { 7, 8, 9, 16, 17 })
+    int shaped = 0;
+    for (const auto& row : orva::kPrograms)
     {
-        SCOPED_TRACE (type);
-        const auto taps = orva::makeTaps (type);
+        if (row.algorithm != orva::Algorithm::multiTap)
+            continue;
+        SCOPED_TRACE (row.name);
+        ASSERT_NE (row.taps, orva::TapShape::none) << "a multi-tap program with silent taps";
+        ++shaped;
+        const auto taps = orva::makeTaps (row);
         for (size_t j = 0; j < 48; ++j)
         {
             const double t = taps.pos[j];
             EXPECT_NEAR (t, (j + 0.5) / 48.0, 0.45 / 48.0 + 1e-7);
             const double env = std::abs (taps.gainL[j] + taps.gainR[j]);
             const double pan = taps.gainR[j] / (taps.gainL[j] + taps.gainR[j]);
-            if (type == 8 || type == 9)
-                EXPECT_NEAR (env, 0.92 * t * t + 0.08, 1e-6);
-            else if (type == 16)
-            {
-                EXPECT_NEAR (env, 1.0 - 0.7 * t, 1e-6);
+            EXPECT_NEAR (env, tapEnvelope (row.taps, t), 1e-6);
+            if (row.taps == orva::TapShape::image)
                 EXPECT_NEAR (pan, t, 1e-5); // early taps left, late taps right
-            }
-            else
-                EXPECT_NEAR (env, t < 0.75 ? 1.0 : std::max (0.0, 1.0 - 4.0 * (t - 0.75)), 1e-6);
         }
-        if (type == 16)
+        if (row.taps == orva::TapShape::image)
         {
             EXPECT_LT (taps.gainR[0] / (taps.gainL[0] + taps.gainR[0]), 0.03f);
             EXPECT_GT (taps.gainR[47] / (taps.gainL[47] + taps.gainR[47]), 0.97f);
         }
     }
+    EXPECT_GT (shaped, 0);
 }

@@ -66,9 +66,9 @@ TEST (BlockFrame, PowerOffIsSilentEvenDry)
 {
     Unit u;
     u.prepare();
-    u.proc.setParam ("mix", 0.0f);
+    u.proc.setParam (orva::Param::mix, 0.0f);
     u.settle();
-    u.proc.setParam ("power", 0.0f);
+    u.proc.setParam (orva::Param::power, 0.0f);
     const auto in = enginetest::noise (4096, 3u);
     const auto [l, r] = u.run (in, in);
     for (size_t i = 0; i < l.size(); ++i)
@@ -85,15 +85,15 @@ TEST (BlockFrame, PowerOnFadesTheWetPathInOverTwentyMs)
     Unit u (48000.0, 256);
     u.program (15); // DELAY: the left side is the direct input
     u.prepare();
-    u.proc.setParam ("predelay", 250.0f);
+    u.proc.setParam (orva::Param::predelay, 250.0f);
     u.settle();
     const auto dc = constant (4800, 0.5f);
     const auto steady = u.run (dc, dc).first.back();
     ASSERT_GT (steady, 0.1f);
 
-    u.proc.setParam ("power", 0.0f);
+    u.proc.setParam (orva::Param::power, 0.0f);
     u.run (constant (256, 0.5f), constant (256, 0.5f));
-    u.proc.setParam ("power", 1.0f);
+    u.proc.setParam (orva::Param::power, 1.0f);
     const auto out = u.run (dc, dc).first;
 
     // Fade in from a cleared engine: the wet left is the low-passed input
@@ -113,8 +113,8 @@ TEST (BlockFrame, MixIsEqualPower)
     {
         Unit u;
         u.program (2);
-        u.proc.setParam ("mix", mixes[k]);
-        u.proc.setParam ("out", 8.5f); // +4.5 dB on dry and wet alike
+        u.proc.setParam (orva::Param::mix, mixes[k]);
+        u.proc.setParam (orva::Param::out, 8.5f); // +4.5 dB on dry and wet alike
         u.prepare();
         u.settle();
         outs[k] = u.run (in, in).first;
@@ -135,8 +135,8 @@ TEST (BlockFrame, InputLevelAtTheBottomSilencesTheWetPath)
     {
         Unit u;
         u.program (0);
-        u.proc.setParam ("in", level);
-        u.proc.setParam ("mix", 100.0f);
+        u.proc.setParam (orva::Param::in, level);
+        u.proc.setParam (orva::Param::mix, 100.0f);
         u.prepare();
         u.settle();
         const auto in = enginetest::noise (9600, 4u, 0.9f);
@@ -146,7 +146,7 @@ TEST (BlockFrame, InputLevelAtTheBottomSilencesTheWetPath)
     }
 
     Unit u;
-    u.proc.setParam ("out", 1.0f);
+    u.proc.setParam (orva::Param::out, 1.0f);
     u.prepare();
     u.settle();
     const auto in = enginetest::noise (4800, 5u);
@@ -161,7 +161,7 @@ TEST (BlockFrame, MonoInputIsCopiedToBothSides)
     auto layout = u.proc.getBusesLayout();
     layout.inputBuses.getReference (0) = juce::AudioChannelSet::mono();
     ASSERT_TRUE (u.proc.setBusesLayout (layout));
-    u.proc.setParam ("mix", 0.0f);
+    u.proc.setParam (orva::Param::mix, 0.0f);
     u.prepare();
     u.settle();
     const auto in = enginetest::noise (2048, 6u);
@@ -197,7 +197,7 @@ TEST (BlockFrame, ProgramSwitchFadesOutSilencesTheRestAndFadesIn)
         ASSERT_EQ (l[i], 0.0f) << i;
         ASSERT_EQ (r[i], 0.0f) << i;
     }
-    EXPECT_EQ (u.proc.dsp.type, 15);
+    EXPECT_STREQ (u.proc.dsp.running().name, "DELAY");
     EXPECT_EQ (u.proc.dsp.params.program, 15);
     EXPECT_FALSE (u.proc.switchPending);
     EXPECT_EQ (u.proc.fadeGain, 0.0f);
@@ -219,28 +219,32 @@ TEST (BlockFrame, EachControlMovedAloneReachesTheEngineInTheNextBlock)
     u.prepare();
     u.settle();
     const auto& p = u.proc.dsp.params;
+    using orva::Param;
     const struct
     {
-        const char* id;
+        Param param;
         float value;
         std::function<float()> seen;
     } cases[] = {
-        { "predelay", 333.0f, [&] { return p.predelay; } },
-        { "decay", 1.7f, [&] { return p.decay; } },
-        { "low", -5.0f, [&] { return (float) p.low; } },
-        { "high", -8.0f, [&] { return (float) p.high; } },
-        { "predelayB", 77.0f, [&] { return p.predelayB; } },
-        { "decayB", 6.1f, [&] { return p.decayB; } },
-        { "lowB", 4.0f, [&] { return (float) p.lowB; } },
-        { "highB", -6.0f, [&] { return (float) p.highB; } },
-        { "echoside", 1.0f, [&] { return (float) p.echoside; } },
+        { Param::predelay, 333.0f, [&] { return p.predelay; } },
+        { Param::decay, 1.7f, [&] { return p.decay; } },
+        { Param::low, -5.0f, [&] { return (float) p.low; } },
+        { Param::high, -8.0f, [&] { return (float) p.high; } },
+        { Param::predelayB, 77.0f, [&] { return p.predelayB; } },
+        { Param::decayB, 6.1f, [&] { return p.decayB; } },
+        { Param::lowB, 4.0f, [&] { return (float) p.lowB; } },
+        { Param::highB, -6.0f, [&] { return (float) p.highB; } },
+        { Param::echoside, 1.0f, [&] { return (float) p.echoside; } },
     };
+    // Every control the block reads has its case here.
+    ASSERT_EQ (std::size (cases), orva::kEngineControls.size());
     for (const auto& c : cases)
     {
-        ASSERT_NE (c.seen(), c.value) << c.id;
-        u.proc.setParam (c.id, c.value);
+        const auto* id = orva::paramId (c.param);
+        ASSERT_NE (c.seen(), c.value) << id;
+        u.proc.setParam (c.param, c.value);
         u.run (constant (64, 0.0f), constant (64, 0.0f));
-        EXPECT_FLOAT_EQ (c.seen(), c.value) << c.id;
+        EXPECT_FLOAT_EQ (c.seen(), c.value) << id;
     }
 
     // A program chosen on its own starts the switch.
@@ -254,7 +258,7 @@ TEST (BlockFrame, OverloadFromInputAndFromTheWetPath)
     {
         Unit u;
         u.program (15); // DELAY without feedback: its wet output stays below the limiter
-        u.proc.setParam ("decay", 0.0f);
+        u.proc.setParam (orva::Param::decay, 0.0f);
         u.prepare();
         u.settle();
         u.proc.overload = false;
@@ -284,7 +288,7 @@ TEST (BlockFrame, OverloadFromInputAndFromTheWetPath)
 TEST (BlockFrame, SmoothersRampUpFromSilenceAfterTheFirstPreparation)
 {
     Unit u (48000.0, 256);
-    u.proc.setParam ("mix", 0.0f);
+    u.proc.setParam (orva::Param::mix, 0.0f);
     u.prepare();
     const auto [l, r] = u.run (constant (2400, 0.5f), constant (2400, 0.5f));
     // Output gain from 0 to 1 over 1440 samples; the mix starts dry.

@@ -5,7 +5,7 @@
 
 #include "engine/FlushDenormals.h"
 #include "engine/OrvaEngine.h"
-#include "processor/Programs.h"
+#include "engine/Programs.h"
 
 #include <algorithm>
 #include <bit>
@@ -28,6 +28,8 @@ struct RefRandom
     }
 };
 
+/** The settings a load of the program leaves: its row's load values, and
+    echo B at 125 ms, feedback 3.0, filters 0 and -2. */
 inline orva::Params paramsFor (int program)
 {
     const auto& row = orva::kPrograms[program];
@@ -37,6 +39,10 @@ inline orva::Params paramsFor (int program)
     p.decay = row.decayDefault;
     p.low = row.lowDefault;
     p.high = row.highDefault;
+    p.predelayB = 125.0f;
+    p.decayB = 3.0f;
+    p.lowB = 0;
+    p.highB = -2;
     return p;
 }
 

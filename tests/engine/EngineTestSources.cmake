@@ -9,6 +9,7 @@ set(ORVA9_ENGINE_TEST_SOURCES
     "${CMAKE_CURRENT_LIST_DIR}/AlgorithmsTest.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/WideVectorsTest.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/LinesKernelTest.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/BaselineLaneTest.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/BufferWrapTest.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/ReferenceOutputTest.cpp")
 set(ORVA9_ENGINE_REFERENCE_FILE "${CMAKE_CURRENT_LIST_DIR}/fixtures/engine-reference.bin")

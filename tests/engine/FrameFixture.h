@@ -23,7 +23,7 @@ struct Unit
     void program (int index)
     {
         proc.audioProgram.store (index);
-        proc.setParam ("program", (float) index);
+        proc.setParam (orva::Param::program, (float) index);
     }
 
     /** Processes a stereo signal in host blocks and returns the output. */

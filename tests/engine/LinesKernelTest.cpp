@@ -1,7 +1,10 @@
 // The reverb lines' kernel is written once over a lane type, and every lane
-// type must give the same bits: the scalar lane is what the portable builds
-// run, the 128-bit and 256-bit lanes what x86 runs. Each case sets the
-// eight lines up to take one of the kernel's paths (steady streams, reads
+// type must give the same bits: the scalar lane is what the builds without
+// vector code run, the 128-bit lanes what every x86-64 (SSE2) and aarch64
+// (NEON) processor runs, the 256-bit lanes what x86 runs with AVX2. Each
+// build holds every vector lane type it has to the scalar one (under
+// scripts/portability aarch64, the NEON lane). Each case sets the eight
+// lines up to take one of the kernel's paths (steady streams, reads
 // sample by sample, clamped reads under two samples, reads and writes
 // across the end of the buffers, runs that are no whole number of vector
 // groups, modulator segments ending inside a run) and compares every output
@@ -9,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/LaneTypes.h"
 #include "engine/kernels/Lines.h"
 
 #include <algorithm>
@@ -166,19 +170,17 @@ TEST_P (LinesKernel, EveryLaneTypeGivesTheSameBits)
     ASSERT_NE (firstDifference (scalar.el, start.el), -1);
     ASSERT_NE (firstDifference (scalar.data[3], start.data[3]), -1);
 
-    {
-        SCOPED_TRACE ("baseline lane");
-        Network baseline = start;
-        baseline.run<orva::simd::Baseline> (c, u0, u1);
-        expectSame (scalar, baseline);
-    }
-    if (orva::simd::hasAvx2())
-    {
-        SCOPED_TRACE ("AVX2 lane");
-        Network wide = start;
-        wide.run<orva::simd::Wide> (c, u0, u1);
-        expectSame (scalar, wide);
-    }
+    int compared = 0;
+    enginetest::forEachVectorLane ([&] (auto lane) {
+        using L = decltype (lane);
+        SCOPED_TRACE (enginetest::laneName<L>());
+        Network vector = start;
+        vector.run<L> (c, u0, u1);
+        expectSame (scalar, vector);
+        ++compared;
+    });
+    if (compared == 0)
+        GTEST_SKIP() << "this build has no vector lane type";
 }
 
 INSTANTIATE_TEST_SUITE_P (Engine, LinesKernel, ::testing::ValuesIn (kCases), [] (const auto& info) {

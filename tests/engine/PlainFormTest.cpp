@@ -1,7 +1,7 @@
 // Every algorithm as the unit runs it (run-wise stages, several lines or
 // samples per vector, the fast Hadamard transform, four-sample filter
 // steps) against its plain per-sample form (engine/PlainForms.cpp), output
-// stage included, on every lane type.
+// stage included, on every lane type of the build (engine/LaneTypes.h).
 //
 // With both low-passes made transparent every path must give the plain
 // form's bits: the kernels only reorder work, never the arithmetic of a
@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/EngineFixture.h"
+#include "engine/LaneTypes.h"
 
 #include <cmath>
 #include <string>
@@ -66,20 +67,6 @@ const Case kCases[] = {
     { "Nonlin1",      17, 0.1f,  500 },
 };
 // clang-format on
-
-struct Path
-{
-    const char* name;
-    orva::simd::Path path;
-};
-
-std::vector<Path> pathsOfThisProcessor()
-{
-    std::vector<Path> paths { { "scalar lanes", orva::simd::Path::scalar }, { "baseline lanes", orva::simd::Path::baseline } };
-    if (orva::OrvaEngine::hasWideVectors())
-        paths.push_back ({ "AVX2 lanes", orva::simd::Path::wide });
-    return paths;
-}
 
 struct Rendered
 {
@@ -142,7 +129,7 @@ class PlainForm : public ::testing::TestWithParam<Case>
 
 TEST_P (PlainForm, EveryPathGivesThePlainFormsBitsWithTransparentLowPasses)
 {
-    for (const auto& path : pathsOfThisProcessor())
+    for (const auto& path : enginetest::pathsOfThisBuild())
     {
         SCOPED_TRACE (path.name);
         const auto r = render (GetParam(), path.path, true);
@@ -155,7 +142,7 @@ TEST_P (PlainForm, EveryPathGivesThePlainFormsBitsWithTransparentLowPasses)
 
 TEST_P (PlainForm, EveryPathFollowsThePlainFormWithTheLowPasses)
 {
-    for (const auto& path : pathsOfThisProcessor())
+    for (const auto& path : enginetest::pathsOfThisBuild())
     {
         SCOPED_TRACE (path.name);
         const auto r = render (GetParam(), path.path, false);

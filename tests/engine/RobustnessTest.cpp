@@ -19,8 +19,8 @@ TEST_P (EveryProgramAndRate, PreparesAndRendersFiniteSound)
     const auto [program, rate] = GetParam();
     Unit u (rate, 480);
     u.program (program);
-    u.proc.setParam ("decay", 9.9f);
-    u.proc.setParam ("mix", 100.0f);
+    u.proc.setParam (orva::Param::decay, 9.9f);
+    u.proc.setParam (orva::Param::mix, 100.0f);
     u.prepare();
     const auto n = (size_t) (0.3 * rate);
     const auto [l, r] = u.run (enginetest::noise ((int) n, 8u, 0.8f), enginetest::noise ((int) n, 9u, 0.8f));
@@ -45,7 +45,7 @@ TEST_P (NonFiniteInput, UnitRecovers)
     const auto program = GetParam();
     Unit u (48000.0, 256);
     u.program (program);
-    u.proc.setParam ("mix", 50.0f);
+    u.proc.setParam (orva::Param::mix, 50.0f);
     u.prepare();
     u.run (enginetest::noise (4800, 1u), enginetest::noise (4800, 2u));
 
@@ -79,7 +79,7 @@ TEST_P (BlockSizeIndependence, OutputIsTheSameForEveryHostBlockSize)
     {
         Unit u (44100.0, block);
         u.program (program);
-        u.proc.setParam ("mix", 70.0f);
+        u.proc.setParam (orva::Param::mix, 70.0f);
         u.prepare();
         const auto out = u.run (in, inR, block).first;
         if (reference.empty())

@@ -1,4 +1,4 @@
-// Per-block coefficients: decay scaling per type, the floors and caps, the
+// Per-block coefficients: decay scaling per program, the floors and caps, the
 // two decay filters and the freeze override.
 
 #include <gtest/gtest.h>

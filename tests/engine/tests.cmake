@@ -17,6 +17,7 @@ target_include_directories(orva_engine_reference_writer PRIVATE "${PROJECT_SOURC
 orva_add_gtest(orva_frame_tests
     SOURCES
         "${CMAKE_CURRENT_LIST_DIR}/BlockFrameTest.cpp"
+        "${CMAKE_CURRENT_LIST_DIR}/ProgramControlsTest.cpp"
         "${CMAKE_CURRENT_LIST_DIR}/RobustnessTest.cpp"
         "${CMAKE_CURRENT_LIST_DIR}/GoldenOutputTest.cpp"
     LIBS orva_test_main

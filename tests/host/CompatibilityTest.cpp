@@ -6,9 +6,9 @@
 
 #include "ComponentState.h"
 #include "HostedOrva.h"
+#include "engine/Programs.h"
 #include "fixtures/FixtureChecks.h"
 #include "fixtures/FixtureStates.h"
-#include "processor/Programs.h"
 
 #include <gtest/gtest.h>
 

@@ -15,10 +15,11 @@ done
 
 grep -q "<$uri>" "$bundle/manifest.ttl" || { echo "manifest.ttl does not name $uri"; fail=1; }
 # The parameters are input control ports, whose values hosts keep themselves
-# (14, and the wrapper's free-wheeling and enabled ports), not properties.
+# (14, and the wrapper's free-wheeling and enabled ports), not writable
+# properties (they are readable ones, for patch:Get: tests/lv2).
 ports="$(grep -c 'a lv2:InputPort , lv2:ControlPort' "$bundle/dsp.ttl" || true)"
 [ "$ports" -eq 16 ] || { echo "dsp.ttl has $ports input control ports, not 14 parameters and 2 of the wrapper"; fail=1; }
-if grep -q 'patch:writable' "$bundle/dsp.ttl"; then echo "dsp.ttl still offers the parameters as properties"; fail=1; fi
+if grep -q 'patch:writable' "$bundle/dsp.ttl"; then echo "dsp.ttl still offers the parameters as writable properties"; fail=1; fi
 for label in "Program" "Pre-Delay" "Decay Time" "Dry/Wet" "Power"; do
     grep -q "lv2:name \"$label\"" "$bundle/dsp.ttl" || { echo "dsp.ttl lacks parameter $label"; fail=1; }
 done

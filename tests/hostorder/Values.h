@@ -7,9 +7,9 @@
 // The host sees each parameter normalised; the ranges below are the
 // plug-in's parameter ranges as the host's generic editor shows them.
 
+#include "engine/Programs.h"
 #include "fixtures/FixtureStates.h"
-#include "processor/ParameterIds.h"
-#include "processor/Programs.h"
+#include "processor/ParameterTable.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +99,7 @@ inline ::testing::AssertionResult sameValues (const std::string& what, const Val
     {
         if (seen[i] && same (expected[i], *seen[i]))
             continue;
-        wrong << (n++ == 0 ? "" : ", ") << orva::kParamIds[i] << " "
+        wrong << (n++ == 0 ? "" : ", ") << orva::kParameters[i].id << " "
               << (seen[i] ? format (*seen[i]) : std::string ("missing")) << " (expected " << format (expected[i]) << ")";
     }
     if (n == 0)
@@ -113,7 +113,7 @@ inline ::testing::AssertionResult processorHas (const std::string& what, const V
 {
     std::array<std::optional<double>, orva::kNumParams> seen;
     for (size_t i = 0; i < orva::kNumParams; ++i)
-        if (const auto it = state.find (orva::kParamIds[i]); it != state.end())
+        if (const auto it = state.find (orva::kParameters[i].id); it != state.end())
             seen[i] = it->second;
     return sameValues (what, expected, seen);
 }

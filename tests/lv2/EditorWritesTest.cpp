@@ -33,7 +33,6 @@ namespace
 {
 // The control port symbol of each parameter, in parameter order.
 constexpr std::array<const char*, 14> kSymbols { "program", "predelay", "decay", "low", "high", "predelayB", "decayB", "lowB", "highB", "echoside", "in_2", "out_2", "mix", "power" };
-constexpr std::array<const char*, 14> kIds { "program", "predelay", "decay", "low", "high", "predelayB", "decayB", "lowB", "highB", "echoside", "in", "out", "mix", "power" };
 
 std::string readFile (const std::string& path)
 {
@@ -57,7 +56,7 @@ orvafixture::Params unitValues (Lv2Instance& plugin)
 
     orvafixture::Params values {};
     for (size_t i = 0; i < values.size(); ++i)
-        values[i] = unit.param (kIds[i]);
+        values[i] = unit.param ((orva::Param) i);
     return values;
 }
 
@@ -195,8 +194,8 @@ protected:
         const auto unit = unitValues (plugin);
         for (size_t i = 0; i < expected.size(); ++i)
         {
-            EXPECT_NEAR (unit[i], expected[i], 1.0e-4f) << when << ": the unit's " << kIds[i];
-            EXPECT_NEAR (plugin.port (kSymbols[i]), expected[i], 1.0e-4f) << when << ": the host's " << kIds[i];
+            EXPECT_NEAR (unit[i], expected[i], 1.0e-4f) << when << ": the unit's " << orva::kParameters[i].id;
+            EXPECT_NEAR (plugin.port (kSymbols[i]), expected[i], 1.0e-4f) << when << ": the host's " << orva::kParameters[i].id;
         }
     }
 
@@ -268,13 +267,14 @@ TEST_F (Lv2Editor, AControlTheHostMovedSinceIsNotSetBack)
     ASSERT_TRUE (plugin.restorePluginStateText (fixtureStateText (saved.name)));
     plugin.run();
 
-    plugin.setPort ("decay", 1.7f);
-    plugin.setPort ("mix", 25.0f);
+    const auto decay = (size_t) orva::Param::decay, mix = (size_t) orva::Param::mix;
+    plugin.setPort (kSymbols[decay], 1.7f);
+    plugin.setPort (kSymbols[mix], 25.0f);
     plugin.run();
 
     auto expected = saved.params;
-    expected[2] = 1.7f;
-    expected[12] = 25.0f;
+    expected[decay] = 1.7f;
+    expected[mix] = 25.0f;
 
     EditorHost editor (*world, plugin, display);
     ASSERT_TRUE (editor.isOpen());

@@ -1,12 +1,18 @@
 #include "Lv2Host.h"
 
 #include <lv2/atom/atom.h>
+// The LV2 SDK's inline helpers put their declarators in parentheses.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wparentheses"
+#include <lv2/atom/util.h>
+#pragma GCC diagnostic pop
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
 #include <lv2/state/state.h>
 
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 
 namespace orva::lv2test
 {
@@ -139,6 +145,7 @@ void Lv2Instance::connectPorts()
     controls.assign (numPorts, 0.0f);
     atomIn.assign (kAtomBytes / sizeof (uint64_t), 0);
     atomOut.assign (kAtomBytes / sizeof (uint64_t), 0);
+    outputCapacity = (uint32_t) (kAtomBytes - sizeof (LV2_Atom));
 
     for (uint32_t i = 0; i < numPorts; ++i)
     {
@@ -210,18 +217,69 @@ void Lv2Instance::run()
 {
     auto& u = host.urids;
 
-    // The control input: an empty sequence.
+    // The control input: a sequence of what was sent since the last block, often empty.
     auto* in = reinterpret_cast<LV2_Atom_Sequence*> (atomIn.data());
-    in->atom.size = sizeof (LV2_Atom_Sequence_Body);
+    const auto pendingBytes = pendingInput.size() * sizeof (uint64_t);
+    in->atom.size = (uint32_t) (sizeof (LV2_Atom_Sequence_Body) + pendingBytes);
     in->atom.type = u.map (LV2_ATOM__Sequence);
     in->body = {};
+    if (pendingBytes > 0)
+        std::memcpy (in + 1, pendingInput.data(), pendingBytes);
+    pendingInput.clear();
 
-    // The control output: its whole capacity, as the LV2 rules for output sequences ask.
+    // The control output: its capacity, as the LV2 rules for output sequences ask.
     auto* out = reinterpret_cast<LV2_Atom_Sequence*> (atomOut.data());
-    out->atom.size = (uint32_t) (kAtomBytes - sizeof (LV2_Atom));
+    out->atom.size = outputCapacity;
     out->atom.type = u.map (LV2_ATOM__Chunk);
 
     lilv_instance_run (instance, kBlock);
+}
+
+void Lv2Instance::sendToPlugin (const LV2_Atom& atom)
+{
+    const auto bodyWords = (atom.size + sizeof (uint64_t) - 1) / sizeof (uint64_t);
+    const auto at = pendingInput.size();
+    pendingInput.resize (at + (sizeof (LV2_Atom_Event) / sizeof (uint64_t)) + bodyWords, 0);
+
+    auto* event = reinterpret_cast<LV2_Atom_Event*> (pendingInput.data() + at);
+    event->time.frames = 0;
+    std::memcpy (&event->body, &atom, sizeof (LV2_Atom) + atom.size);
+
+    if (sizeof (LV2_Atom_Sequence) + (pendingInput.size() * sizeof (uint64_t)) > kAtomBytes)
+        throw std::length_error ("more events than the control input holds");
+}
+
+void Lv2Instance::setOutputCapacity (uint32_t bytes)
+{
+    if (bytes > kAtomBytes - sizeof (LV2_Atom))
+        throw std::length_error ("more room than the control output has");
+
+    outputCapacity = bytes;
+}
+
+uint32_t Lv2Instance::outputSize() const
+{
+    const auto* out = reinterpret_cast<const LV2_Atom_Sequence*> (atomOut.data());
+    return out->atom.type == host.urids.map (LV2_ATOM__Sequence) ? out->atom.size : 0;
+}
+
+std::vector<std::vector<uint8_t>> Lv2Instance::outputEvents() const
+{
+    std::vector<std::vector<uint8_t>> result;
+    const auto* out = reinterpret_cast<const LV2_Atom_Sequence*> (atomOut.data());
+    if (outputSize() < sizeof (LV2_Atom_Sequence_Body))
+        return result;
+
+    const auto* end = reinterpret_cast<const uint8_t*> (&out->body) + outputSize();
+    for (const auto* event = lv2_atom_sequence_begin (&out->body); ! lv2_atom_sequence_is_end (&out->body, outputSize(), event);
+         event = lv2_atom_sequence_next (event))
+    {
+        const auto* bytes = reinterpret_cast<const uint8_t*> (&event->body);
+        if (bytes + sizeof (LV2_Atom) > end || bytes + sizeof (LV2_Atom) + event->body.size > end)
+            throw std::runtime_error ("an event of the control output runs past the end of its sequence");
+        result.emplace_back (bytes, bytes + sizeof (LV2_Atom) + event->body.size);
+    }
+    return result;
 }
 
 const void* Lv2Instance::portValue (const char* symbol, void* self, uint32_t* size, uint32_t* type)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <lilv/lilv.h>
+#include <lv2/atom/atom.h>
 #include <lv2/options/options.h>
 #include <lv2/urid/urid.h>
 
@@ -91,6 +92,19 @@ public:
     /** Runs one block. */
     void run();
 
+    /** Puts an atom (a patch message, say) on the plug-in's control input for the next
+        block, at its first frame, as a host passes on what its controls or its UI send. */
+    void sendToPlugin (const LV2_Atom& atom);
+
+    /** The room the host gives the plug-in's control output in each block: the size, in
+        bytes, of the sequence body it may write. The whole buffer unless set. */
+    void setOutputCapacity (uint32_t bytes);
+
+    /** What the plug-in wrote to its control output in the last block: the size of the
+        sequence body and each event's atom (header and body). */
+    uint32_t outputSize() const;
+    std::vector<std::vector<uint8_t>> outputEvents() const;
+
     /** The plug-in's state as a host writes it into a session file: port values and state. */
     std::string saveState();
 
@@ -129,6 +143,8 @@ private:
     std::vector<std::vector<float>> audio;
     std::vector<float> controls;
     std::vector<uint64_t> atomIn, atomOut; // 8-byte aligned, as atoms must be
+    std::vector<uint64_t> pendingInput;    // events for the next block, as they go into the sequence
+    uint32_t outputCapacity = 0;
 };
 
 } // namespace orva::lv2test

@@ -10,9 +10,9 @@
 // our own.
 
 #include "Lv2Host.h"
+#include "engine/Programs.h"
 #include "fixtures/FixtureStates.h"
 #include "processor/OrvaProcessor.h"
-#include "processor/Programs.h"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +28,11 @@ using orva::lv2test::RestoreOrder;
 
 namespace
 {
+using orva::Param;
+
 struct ParamValue
 {
-    const char* id;
+    Param param;
     float value;
 };
 
@@ -40,48 +42,48 @@ using Values = std::array<ParamValue, 14>;
 // sessions; "in" and "out" name the wrapper's own atom ports.
 struct PortOf
 {
-    const char* id;
+    Param param;
     const char* symbol;
 };
 
-constexpr std::array<PortOf, 14> kPorts { { { "program", "program" }, { "predelay", "predelay" }, { "decay", "decay" }, { "low", "low" }, { "high", "high" }, { "predelayB", "predelayB" }, { "decayB", "decayB" }, { "lowB", "lowB" }, { "highB", "highB" }, { "echoside", "echoside" }, { "in", "in_2" }, { "out", "out_2" }, { "mix", "mix" }, { "power", "power" } } };
+constexpr std::array<PortOf, 14> kPorts { { { Param::program, "program" }, { Param::predelay, "predelay" }, { Param::decay, "decay" }, { Param::low, "low" }, { Param::high, "high" }, { Param::predelayB, "predelayB" }, { Param::decayB, "decayB" }, { Param::lowB, "lowB" }, { Param::highB, "highB" }, { Param::echoside, "echoside" }, { Param::in, "in_2" }, { Param::out, "out_2" }, { Param::mix, "mix" }, { Param::power, "power" } } };
 
 // Every parameter at the value a new instance starts with (the parameter layout's defaults).
-constexpr Values kStartValues { { { "program", 0.0f }, { "predelay", 0.0f }, { "decay", 4.0f }, { "low", 0.0f }, { "high", -4.0f }, { "predelayB", 125.0f }, { "decayB", 3.0f }, { "lowB", 0.0f }, { "highB", -2.0f }, { "echoside", 0.0f }, { "in", 7.0f }, { "out", 7.0f }, { "mix", 100.0f }, { "power", 1.0f } } };
+constexpr Values kStartValues { { { Param::program, 0.0f }, { Param::predelay, 0.0f }, { Param::decay, 4.0f }, { Param::low, 0.0f }, { Param::high, -4.0f }, { Param::predelayB, 125.0f }, { Param::decayB, 3.0f }, { Param::lowB, 0.0f }, { Param::highB, -2.0f }, { Param::echoside, 0.0f }, { Param::in, 7.0f }, { Param::out, 7.0f }, { Param::mix, 100.0f }, { Param::power, 1.0f } } };
 
-const char* symbolOf (const char* id)
+const char* symbolOf (Param param)
 {
     for (const auto& p : kPorts)
-        if (std::string (p.id) == id)
+        if (p.param == param)
             return p.symbol;
-    throw std::out_of_range (id);
+    throw std::out_of_range ("parameter " + std::to_string ((size_t) param));
 }
 
-float& valueOf (Values& values, const char* id)
+float& valueOf (Values& values, Param param)
 {
     for (auto& v : values)
-        if (std::string (v.id) == id)
+        if (v.param == param)
             return v.value;
-    throw std::out_of_range (id);
+    throw std::out_of_range ("parameter " + std::to_string ((size_t) param));
 }
 
 // The values after a program's preset: the program's load values over what was set before.
 Values afterLoad (Values values, int index)
 {
     const auto& row = orva::kPrograms[index];
-    valueOf (values, "program") = (float) index;
-    valueOf (values, "predelay") = (float) row.predelayDefault;
-    valueOf (values, "decay") = row.decayDefault;
-    valueOf (values, "low") = (float) row.lowDefault;
-    valueOf (values, "high") = (float) row.highDefault;
+    valueOf (values, Param::program) = (float) index;
+    valueOf (values, Param::predelay) = (float) row.predelayDefault;
+    valueOf (values, Param::decay) = row.decayDefault;
+    valueOf (values, Param::low) = (float) row.lowDefault;
+    valueOf (values, Param::high) = (float) row.highDefault;
 
-    if (row.type == orva::kEchoType)
+    if (row.hasEchoSides())
     {
-        valueOf (values, "predelayB") = 125.0f;
-        valueOf (values, "decayB") = 3.0f;
-        valueOf (values, "lowB") = 0.0f;
-        valueOf (values, "highB") = -2.0f;
-        valueOf (values, "echoside") = 0.0f;
+        valueOf (values, Param::predelayB) = 125.0f;
+        valueOf (values, Param::decayB) = 3.0f;
+        valueOf (values, Param::lowB) = 0.0f;
+        valueOf (values, Param::highB) = -2.0f;
+        valueOf (values, Param::echoside) = 0.0f;
     }
     return values;
 }
@@ -97,7 +99,7 @@ Values unitValues (Lv2Instance& plugin)
 
     auto values = kStartValues;
     for (auto& v : values)
-        v.value = unit.param (v.id);
+        v.value = unit.param (v.param);
     return values;
 }
 
@@ -106,12 +108,13 @@ void expectHostHolds (Lv2Instance& plugin, const Values& expected, const std::st
 {
     auto unit = unitValues (plugin);
 
-    for (const auto& [id, value] : expected)
+    for (const auto& [param, value] : expected)
     {
-        const auto* symbol = symbolOf (id);
+        const auto* id = orva::paramId (param);
+        const auto* symbol = symbolOf (param);
         ASSERT_TRUE (plugin.hasPort (symbol)) << when << ": the plug-in has no control port \"" << symbol << "\" for " << id;
 
-        const auto unitValue = valueOf (unit, id);
+        const auto unitValue = valueOf (unit, param);
         EXPECT_NEAR (unitValue, value, 1.0e-4f) << when << ": the unit's " << id;
         EXPECT_NEAR (plugin.port (symbol), unitValue, 1.0e-4f) << when << ": the host's " << id << " is not the unit's";
     }
@@ -154,14 +157,14 @@ TEST_F (Lv2ParameterValues, AtInsertionTheHostHoldsTheValuesTheUnitStartsWith)
 
 TEST_F (Lv2ParameterValues, TheHostsControlsMoveTheUnit)
 {
-    const Values moved { { { "program", 9.0f }, { "predelay", 640.0f }, { "decay", 1.7f }, { "low", 5.0f }, { "high", -8.0f }, { "predelayB", 12.0f }, { "decayB", 9.9f }, { "lowB", -9.0f }, { "highB", 0.0f }, { "echoside", 1.0f }, { "in", 1.0f }, { "out", 10.0f }, { "mix", 0.0f }, { "power", 0.0f } } };
+    const Values moved { { { Param::program, 9.0f }, { Param::predelay, 640.0f }, { Param::decay, 1.7f }, { Param::low, 5.0f }, { Param::high, -8.0f }, { Param::predelayB, 12.0f }, { Param::decayB, 9.9f }, { Param::lowB, -9.0f }, { Param::highB, 0.0f }, { Param::echoside, 1.0f }, { Param::in, 1.0f }, { Param::out, 10.0f }, { Param::mix, 0.0f }, { Param::power, 0.0f } } };
 
     Lv2Instance plugin (*world);
     ASSERT_TRUE (plugin.isValid());
     plugin.run();
 
-    for (const auto& [id, value] : moved)
-        plugin.setPort (symbolOf (id), value);
+    for (const auto& [param, value] : moved)
+        plugin.setPort (symbolOf (param), value);
     plugin.run();
     expectHostHolds (plugin, moved, "after the host moved every control");
 }
@@ -175,10 +178,10 @@ TEST_F (Lv2ParameterValues, AfterEveryPresetTheHostHoldsTheUnitsValues)
     // The host turns the level knobs and edits the running program's decay:
     // a preset keeps the levels, and its program's load values replace the edit.
     auto expected = kStartValues;
-    for (const auto& [id, value] : { ParamValue { "in", 5.5f }, ParamValue { "mix", 40.0f }, ParamValue { "decay", 7.5f } })
+    for (const auto& [param, value] : { ParamValue { Param::in, 5.5f }, ParamValue { Param::mix, 40.0f }, ParamValue { Param::decay, 7.5f } })
     {
-        plugin.setPort (symbolOf (id), value);
-        valueOf (expected, id) = value;
+        plugin.setPort (symbolOf (param), value);
+        valueOf (expected, param) = value;
     }
     plugin.run();
     expectHostHolds (plugin, expected, "after the host's edits");
@@ -202,15 +205,15 @@ class Lv2RestoredSession : public Lv2ParameterValues,
 
 TEST_P (Lv2RestoredSession, TheHostHoldsEveryValueItSaved)
 {
-    const Values edits { { { "program", 6.0f }, { "predelay", 420.0f }, { "decay", 2.5f }, { "low", -3.0f }, { "high", -1.0f }, { "predelayB", 200.0f }, { "decayB", 1.5f }, { "lowB", 4.0f }, { "highB", -6.0f }, { "echoside", 1.0f }, { "in", 3.25f }, { "out", 9.0f }, { "mix", 62.5f }, { "power", 0.0f } } };
+    const Values edits { { { Param::program, 6.0f }, { Param::predelay, 420.0f }, { Param::decay, 2.5f }, { Param::low, -3.0f }, { Param::high, -1.0f }, { Param::predelayB, 200.0f }, { Param::decayB, 1.5f }, { Param::lowB, 4.0f }, { Param::highB, -6.0f }, { Param::echoside, 1.0f }, { Param::in, 3.25f }, { Param::out, 9.0f }, { Param::mix, 62.5f }, { Param::power, 0.0f } } };
 
     std::string session;
     {
         Lv2Instance original (*world);
         ASSERT_TRUE (original.isValid());
         original.run();
-        for (const auto& [id, value] : edits)
-            original.setPort (symbolOf (id), value);
+        for (const auto& [param, value] : edits)
+            original.setPort (symbolOf (param), value);
         original.run();
         session = original.saveState();
     }
@@ -263,7 +266,7 @@ TEST_P (Lv2StateWithoutPorts, TheUnitKeepsTheRestoredSound)
 
     const auto unit = unitValues (plugin);
     for (size_t i = 0; i < unit.size(); ++i)
-        EXPECT_NEAR (unit[i].value, fixture.params[i], 1.0e-4f) << fixture.name << ": " << unit[i].id;
+        EXPECT_NEAR (unit[i].value, fixture.params[i], 1.0e-4f) << fixture.name << ": " << orva::paramId (unit[i].param);
 }
 
 INSTANTIATE_TEST_SUITE_P (Fixtures, Lv2StateWithoutPorts,

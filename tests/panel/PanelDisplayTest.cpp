@@ -1,6 +1,7 @@
 // What the panel shows: texts, step labels, entry, cursor, error and lamps.
 
 #include "PanelFixture.h"
+#include "support/FrontPanelProbe.h"
 
 using paneltest::keys;
 using paneltest::PanelTest;
@@ -18,7 +19,7 @@ std::array<bool, 10> onlyLamps (std::initializer_list<int> lit)
 
 TEST_F (PanelTest, FreshUnitShowsAmbienceAsLoaded)
 {
-    const auto d = p().makeDisplay (0);
+    const auto d = p().panel.makeDisplay (0);
     EXPECT_FALSE (d.off);
     EXPECT_EQ (d.progText, "01");
     EXPECT_EQ (d.predelayText, "0");
@@ -37,12 +38,12 @@ TEST_F (PanelTest, FreshUnitShowsAmbienceAsLoaded)
 
 TEST_F (PanelTest, PowerOffShowsNothingAtAll)
 {
-    p().potLinked = true;
-    p().modified = true;
-    p().selectFunction (5);
-    p().setParam ("power", 0.0f);
+    orvatest::panelState (p()).potLinked = true;
+    orvatest::panelState (p()).modified = true;
+    p().panel.selectFunction (5);
+    p().setParam (orva::Param::power, 0.0f);
 
-    const auto d = p().makeDisplay (0);
+    const auto d = p().panel.makeDisplay (0);
     EXPECT_TRUE (d.off);
     EXPECT_FALSE (d.modified);
     for (const auto* t : { &d.progText, &d.predelayText, &d.decayText, &d.lowText, &d.highText, &d.storeText,
@@ -54,21 +55,21 @@ TEST_F (PanelTest, PowerOffShowsNothingAtAll)
 
 TEST_F (PanelTest, EchoShowsTheEditedSide)
 {
-    p().loadProgram (6);
-    p().setParam ("predelayB", 200.0f);
-    p().setParam ("decayB", 1.5f);
-    p().setParam ("lowB", 3.0f);
-    p().setParam ("highB", -5.0f);
+    p().panel.loadProgram (6);
+    p().setParam (orva::Param::predelayB, 200.0f);
+    p().setParam (orva::Param::decayB, 1.5f);
+    p().setParam (orva::Param::lowB, 3.0f);
+    p().setParam (orva::Param::highB, -5.0f);
 
-    auto d = p().makeDisplay (0);
+    auto d = p().panel.makeDisplay (0);
     EXPECT_EQ (d.nameText, "ECHO A");
     EXPECT_EQ (d.predelayText, "375");
     EXPECT_EQ (d.decayText, "3.0");
     EXPECT_EQ (d.lowText, " 0");
     EXPECT_EQ (d.highText, "-2");
 
-    p().pressKey ("B");
-    d = p().makeDisplay (0);
+    p().panel.pressKey ("B");
+    d = p().panel.makeDisplay (0);
     EXPECT_EQ (d.nameText, "ECHO B");
     EXPECT_EQ (d.predelayText, "200");
     EXPECT_EQ (d.decayText, "1.5");
@@ -89,9 +90,9 @@ class StepLabels : public PanelTest, public ::testing::WithParamInterface<StepLa
 TEST_P (StepLabels, FollowTheSelectedFunction)
 {
     const auto c = GetParam();
-    p().loadProgram (c.program);
-    p().selectFunction (c.fn);
-    const auto d = p().makeDisplay (0);
+    p().panel.loadProgram (c.program);
+    p().panel.selectFunction (c.fn);
+    const auto d = p().panel.makeDisplay (0);
     EXPECT_EQ (d.stepDownText, c.down);
     EXPECT_EQ (d.stepUpText, c.up);
 }
@@ -117,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P (Panel, StepLabels, ::testing::Values (
 
 TEST_F (PanelTest, FreezeLeavesPredelayAndFiltersBlank)
 {
-    p().loadProgram (10);
-    const auto d = p().makeDisplay (0);
+    p().panel.loadProgram (10);
+    const auto d = p().panel.makeDisplay (0);
     EXPECT_EQ (d.nameText, "FREEZE");
     EXPECT_EQ (d.progText, "11");
     EXPECT_TRUE (d.predelayText.isEmpty());
@@ -129,7 +130,7 @@ TEST_F (PanelTest, FreezeLeavesPredelayAndFiltersBlank)
 
 TEST_F (PanelTest, EmptyEntryBlinksACursorInPhaseWithTheCounter)
 {
-    p().selectFunction (5);
+    p().panel.selectFunction (5);
     struct
     {
         uint32_t now;
@@ -147,7 +148,7 @@ TEST_F (PanelTest, EmptyEntryBlinksACursorInPhaseWithTheCounter)
     for (const auto& ph : phases)
     {
         SCOPED_TRACE (ph.now);
-        const auto d = p().makeDisplay (ph.now);
+        const auto d = p().panel.makeDisplay (ph.now);
         EXPECT_EQ (d.storeText, ph.text);
         EXPECT_TRUE (d.lamp[6]);
         EXPECT_TRUE (d.blink[6]);
@@ -169,19 +170,19 @@ TEST_F (PanelTest, EntryReplacesTheSelectedFieldWithFilterSigns)
         { 1, "12", "12" },
         { 0, "1", "1" },
     };
-    const juce::String OrvaProcessor::Display::*fields[] = {
-        &OrvaProcessor::Display::progText,
-        &OrvaProcessor::Display::predelayText,
-        &OrvaProcessor::Display::decayText,
-        &OrvaProcessor::Display::lowText,
-        &OrvaProcessor::Display::highText,
+    const juce::String FrontPanel::Display::*fields[] = {
+        &FrontPanel::Display::progText,
+        &FrontPanel::Display::predelayText,
+        &FrontPanel::Display::decayText,
+        &FrontPanel::Display::lowText,
+        &FrontPanel::Display::highText,
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.typed);
-        p().selectFunction (c.fn);
+        p().panel.selectFunction (c.fn);
         keys (p(), c.typed);
-        const auto d = p().makeDisplay (0);
+        const auto d = p().panel.makeDisplay (0);
         EXPECT_EQ (d.*fields[c.fn], c.shown);
         EXPECT_TRUE (d.blink[(size_t) c.fn + 1]);
         // The other fields keep their values.
@@ -195,57 +196,57 @@ TEST_F (PanelTest, RefusedEntryShowsErrorFor1200ms)
     keys (p(), "99#");
     const auto after = juce::Time::getMillisecondCounter();
 
-    ASSERT_GE (p().errorUntil - before, 1200u);
-    ASSERT_LE (p().errorUntil - after, 1200u);
+    ASSERT_GE (p().panel.errorUntil() - before, 1200u);
+    ASSERT_LE (p().panel.errorUntil() - after, 1200u);
 
-    const auto t = p().errorUntil;
-    EXPECT_EQ (p().makeDisplay (t - 1200).progText, "E");
-    EXPECT_EQ (p().makeDisplay (t - 1).progText, "E");
-    EXPECT_EQ (p().makeDisplay (t).progText, "01");
-    EXPECT_FALSE (p().makeDisplay (t - 1).blink[1]);
+    const auto t = p().panel.errorUntil();
+    EXPECT_EQ (p().panel.makeDisplay (t - 1200).progText, "E");
+    EXPECT_EQ (p().panel.makeDisplay (t - 1).progText, "E");
+    EXPECT_EQ (p().panel.makeDisplay (t).progText, "01");
+    EXPECT_FALSE (p().panel.makeDisplay (t - 1).blink[1]);
 }
 
 TEST_F (PanelTest, ErrorWinsOverAnEntryStartedBehindIt)
 {
-    p().selectFunction (2);
+    p().panel.selectFunction (2);
     keys (p(), "99#"); // 99 s is beyond every decay
-    const auto t = p().errorUntil;
+    const auto t = p().panel.errorUntil();
     ASSERT_GT (t, 0u);
 
     keys (p(), "*"); // "*" does not clear the error, a digit would
-    EXPECT_EQ (t, p().errorUntil);
-    EXPECT_EQ (p().makeDisplay (t - 1).decayText, "E");
-    EXPECT_TRUE (p().makeDisplay (t - 1).blink[3]);
-    EXPECT_EQ (p().makeDisplay (t).decayText, ".");
+    EXPECT_EQ (t, p().panel.errorUntil());
+    EXPECT_EQ (p().panel.makeDisplay (t - 1).decayText, "E");
+    EXPECT_TRUE (p().panel.makeDisplay (t - 1).blink[3]);
+    EXPECT_EQ (p().panel.makeDisplay (t).decayText, ".");
 
     keys (p(), "5");
-    EXPECT_EQ (p().errorUntil, 0u);
-    EXPECT_EQ (p().makeDisplay (t - 1).decayText, ".5");
+    EXPECT_EQ (p().panel.errorUntil(), 0u);
+    EXPECT_EQ (p().panel.makeDisplay (t - 1).decayText, ".5");
 }
 
 TEST_F (PanelTest, LampsFollowLinkSelectionAndHeldStep)
 {
-    p().selectFunction (2);
-    p().pressLink();
-    EXPECT_EQ (p().makeDisplay (0).lamp, onlyLamps ({ 0, 3 }));
+    p().panel.selectFunction (2);
+    p().panel.pressLink();
+    EXPECT_EQ (p().panel.makeDisplay (0).lamp, onlyLamps ({ 0, 3 }));
 
-    p().startStep (+1);
-    EXPECT_EQ (p().makeDisplay (0).lamp, onlyLamps ({ 0, 3, 9 }));
-    p().stopStep();
-    p().startStep (-1);
-    EXPECT_EQ (p().makeDisplay (0).lamp, onlyLamps ({ 0, 3, 8 }));
-    p().stopStep();
-    EXPECT_EQ (p().makeDisplay (0).lamp, onlyLamps ({ 0, 3 }));
-    EXPECT_EQ (p().makeDisplay (0).blink, onlyLamps ({}));
+    p().panel.startStep (+1);
+    EXPECT_EQ (p().panel.makeDisplay (0).lamp, onlyLamps ({ 0, 3, 9 }));
+    p().panel.stopStep();
+    p().panel.startStep (-1);
+    EXPECT_EQ (p().panel.makeDisplay (0).lamp, onlyLamps ({ 0, 3, 8 }));
+    p().panel.stopStep();
+    EXPECT_EQ (p().panel.makeDisplay (0).lamp, onlyLamps ({ 0, 3 }));
+    EXPECT_EQ (p().panel.makeDisplay (0).blink, onlyLamps ({}));
 }
 
 TEST_F (PanelTest, StoreFieldShowsEditedMarkBeforeStoreNumber)
 {
-    p().curStore = 3;
-    EXPECT_EQ (p().makeDisplay (0).storeText, "3");
-    p().modified = true;
-    EXPECT_EQ (p().makeDisplay (0).storeText, "t");
-    EXPECT_TRUE (p().makeDisplay (0).modified);
-    p().lastRecall = 7;
-    EXPECT_EQ (p().makeDisplay (0).recallText, "7");
+    orvatest::panelState (p()).curStore = 3;
+    EXPECT_EQ (p().panel.makeDisplay (0).storeText, "3");
+    orvatest::panelState (p()).modified = true;
+    EXPECT_EQ (p().panel.makeDisplay (0).storeText, "t");
+    EXPECT_TRUE (p().panel.makeDisplay (0).modified);
+    orvatest::panelState (p()).lastRecall = 7;
+    EXPECT_EQ (p().panel.makeDisplay (0).recallText, "7");
 }

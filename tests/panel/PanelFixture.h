@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/OrvaProcessor.h"
+#include "support/FrontPanelProbe.h"
 #include "support/TestHome.h"
 
 #include <filesystem>
@@ -25,14 +26,14 @@ inline void removeStoresFile()
 inline void keys (OrvaProcessor& p, const std::string& seq)
 {
     for (const auto c : seq)
-        p.pressKey (juce::String::charToString ((juce::juce_wchar) c));
+        p.panel.pressKey (juce::String::charToString ((juce::juce_wchar) c));
 }
 
 inline std::map<std::string, float> paramSnapshot (const OrvaProcessor& p)
 {
     std::map<std::string, float> m;
-    for (const auto* id : orva::kParamIds)
-        m[id] = p.param (id);
+    for (const auto& row : orva::kParameters)
+        m[row.id] = p.param (row.param);
     return m;
 }
 
@@ -54,13 +55,11 @@ struct ParamSpy : juce::AudioProcessorParameter::Listener
     void parameterValueChanged (int index, float) override { ++calls[index]; }
     void parameterGestureChanged (int, bool) override {}
 
-    int count (const char* id) const
+    /** The notifications of one parameter: the host's parameter i is the table's row i. */
+    int count (orva::Param p) const
     {
-        const auto& params = proc.getParameters();
-        for (int i = 0; i < params.size(); ++i)
-            if (auto* r = dynamic_cast<juce::RangedAudioParameter*> (params[i]); r != nullptr && r->getParameterID() == id)
-                return calls.count (i) != 0 ? calls.at (i) : 0;
-        return -1;
+        const auto i = (int) p;
+        return calls.count (i) != 0 ? calls.at (i) : 0;
     }
 
     OrvaProcessor& proc;
@@ -102,7 +101,7 @@ inline std::string describeStores (const OrvaProcessor& p)
 {
     std::string out;
     for (int n = 1; n <= 9; ++n)
-        out += std::to_string (n) + ": " + describe (p.stores[(size_t) n]) + "\n";
+        out += std::to_string (n) + ": " + describe (p.panel.stores()[(size_t) n]) + "\n";
     return out;
 }
 
@@ -113,8 +112,8 @@ inline std::string describeState (const OrvaProcessor& p)
     for (const auto& [id, v] : paramSnapshot (p))
         out += id + "=" + juce::String (v, 4).toStdString() + " ";
     out += juce::String::formatted ("\nuiScale=%g potPos=%g selected=%d potLinked=%d potFn=%d modified=%d curStore=%d lastRecall=%d currentProgram=%d audioProgram=%d\n",
-                                    (double) p.uiScale, (double) p.potPos, p.selected, (int) p.potLinked, p.potFn,
-                                    (int) p.modified, p.curStore, p.lastRecall, p.currentProgram, p.audioProgram.load())
+                                    (double) p.uiScale, (double) p.panel.potPos(), p.panel.selected(), (int) p.panel.potLinked(), p.panel.potFn(),
+                                    (int) p.panel.modified(), p.panel.curStore(), p.panel.lastRecall(), p.panel.currentProgram(), p.audioProgram.load())
                .toStdString();
     return out + describeStores (p);
 }
@@ -124,7 +123,7 @@ inline void fillStores (OrvaProcessor& p, int seed)
 {
     for (int n = 1; n <= 9; ++n)
     {
-        auto& s = p.stores[(size_t) n];
+        auto& s = orvatest::panelState (p).stores[(size_t) n];
         s.used = ((n + seed) % 3) != 0;
         s.prog = (n * 5 + seed) % 18;
         s.pd = (float) (n * 37 + seed);

@@ -2,6 +2,7 @@
 // and every way a damaged or foreign block is refused or read key by key.
 
 #include "PanelFixture.h"
+#include "support/FrontPanelProbe.h"
 
 #include <functional>
 
@@ -43,27 +44,27 @@ void restore (OrvaProcessor& p, const juce::MemoryBlock& mb)
 /** A unit that differs from a fresh one in every restorable value. */
 void makeDistinct (OrvaProcessor& p)
 {
-    p.loadProgram (6);
-    p.setParam ("predelay", 777.0f);
-    p.setParam ("decay", 5.5f);
-    p.setParam ("low", -3.0f);
-    p.setParam ("high", -7.0f);
-    p.setParam ("predelayB", 333.0f);
-    p.setParam ("decayB", 8.8f);
-    p.setParam ("lowB", 6.0f);
-    p.setParam ("highB", -1.0f);
-    p.setParam ("echoside", 1.0f);
-    p.setParam ("in", 2.5f);
-    p.setParam ("out", 9.25f);
-    p.setParam ("mix", 33.3f);
-    p.setParam ("power", 0.0f);
+    p.panel.loadProgram (6);
+    p.setParam (orva::Param::predelay, 777.0f);
+    p.setParam (orva::Param::decay, 5.5f);
+    p.setParam (orva::Param::low, -3.0f);
+    p.setParam (orva::Param::high, -7.0f);
+    p.setParam (orva::Param::predelayB, 333.0f);
+    p.setParam (orva::Param::decayB, 8.8f);
+    p.setParam (orva::Param::lowB, 6.0f);
+    p.setParam (orva::Param::highB, -1.0f);
+    p.setParam (orva::Param::echoside, 1.0f);
+    p.setParam (orva::Param::in, 2.5f);
+    p.setParam (orva::Param::out, 9.25f);
+    p.setParam (orva::Param::mix, 33.3f);
+    p.setParam (orva::Param::power, 0.0f);
     p.uiScale = 1.25f;
-    p.potPos = 0.3f;
-    p.selected = 4;
-    p.potLinked = true;
-    p.modified = true;
-    p.curStore = 5;
-    p.lastRecall = 8;
+    orvatest::panelState (p).potPos = 0.3f;
+    orvatest::panelState (p).selected = 4;
+    orvatest::panelState (p).potLinked = true;
+    orvatest::panelState (p).modified = true;
+    orvatest::panelState (p).curStore = 5;
+    orvatest::panelState (p).lastRecall = 8;
     paneltest::fillStores (p, 1);
 }
 } // namespace
@@ -75,20 +76,20 @@ TEST_F (PanelTest, StateRoundTripRestoresEverything)
 
     OrvaProcessor target;
     ASSERT_NE (describeState (target), describeState (p()));
-    target.selectFunction (5);
-    target.errorUntil = 1234;
-    target.nudgeDir = 1;
-    target.potFn = 7;
+    target.panel.selectFunction (5);
+    orvatest::panelState (target).errorUntil = 1234;
+    orvatest::panelState (target).nudgeDir = 1;
+    orvatest::panelState (target).potFn = 7;
     restore (target, mb);
 
     EXPECT_EQ (describeState (target), describeState (p()));
-    EXPECT_EQ (target.currentProgram, 6);
+    EXPECT_EQ (target.panel.currentProgram(), 6);
     EXPECT_EQ (target.audioProgram.load(), 6);
-    EXPECT_EQ (target.potFn, 2);
-    EXPECT_TRUE (target.entry.isEmpty());
-    EXPECT_FALSE (target.entryActive);
-    EXPECT_EQ (target.errorUntil, 0u);
-    EXPECT_EQ (target.nudgeDir, 0);
+    EXPECT_EQ (target.panel.potFn(), 2);
+    EXPECT_TRUE (target.panel.entry().isEmpty());
+    EXPECT_FALSE (target.panel.entryActive());
+    EXPECT_EQ (target.panel.errorUntil(), 0u);
+    EXPECT_EQ (target.panel.nudgeDir(), 0);
 
     // A restored unit writes the same block again.
     EXPECT_EQ (textOf (stateOf (target)), textOf (mb));
@@ -138,8 +139,8 @@ TEST_F (PanelTest, StateBlockCarriesExactlyOneStoresElementLast)
                             "<STORES><S i=\"2\" used=\"1\" prog=\"4\"/></STORES><PARAM id=\"decay\" value=\"2.0\"/>"
                             "<STORES><S i=\"3\" used=\"1\"/></STORES></ORVA9>";
     restore (p(), blockFor (xml));
-    EXPECT_TRUE (p().stores[2].used);
-    EXPECT_FALSE (p().stores[3].used) << "only the first STORES element is read";
+    EXPECT_TRUE (p().panel.stores()[2].used);
+    EXPECT_FALSE (p().panel.stores()[3].used) << "only the first STORES element is read";
 
     const auto out = juce::parseXML (juce::String (textOf (stateOf (p()))));
     ASSERT_NE (out, nullptr);
@@ -169,7 +170,7 @@ TEST_P (DamagedState, ChangesNothing)
     const auto damaged = GetParam().make (stateOf (source));
 
     paneltest::fillStores (p(), 4);
-    p().selectFunction (3);
+    p().panel.selectFunction (3);
     paneltest::keys (p(), "*");
     const auto before = describeState (p());
     paneltest::ParamSpy spy (p());
@@ -178,7 +179,7 @@ TEST_P (DamagedState, ChangesNothing)
 
     EXPECT_EQ (describeState (p()), before);
     EXPECT_TRUE (spy.calls.empty());
-    EXPECT_TRUE (p().entryActive) << "a refused block does not even reset the entry";
+    EXPECT_TRUE (p().panel.entryActive()) << "a refused block does not even reset the entry";
 }
 
 namespace
@@ -262,16 +263,16 @@ TEST_F (PanelTest, OverstatedLengthAndMissingZeroByteStillRead)
 TEST_F (PanelTest, MissingKeysTakeTheirDefaults)
 {
     makeDistinct (p());
-    p().loadProgram (3);
+    p().panel.loadProgram (3);
     restore (p(), blockFor ("<ORVA9><PARAM id=\"mix\" value=\"50\"/></ORVA9>"));
 
     OrvaProcessor fresh;
-    fresh.setParam ("mix", 50.0f);
-    fresh.stores = p().stores; // no STORES element: the stores stay as they were
+    fresh.setParam (orva::Param::mix, 50.0f);
+    orvatest::panelState (fresh).stores = p().panel.stores(); // no STORES element: the stores stay as they were
     EXPECT_EQ (describeState (p()), describeState (fresh));
     EXPECT_EQ (p().uiScale, 0.0f);
-    EXPECT_EQ (p().potPos, 0.5f);
-    EXPECT_EQ (p().currentProgram, 0);
+    EXPECT_EQ (p().panel.potPos(), 0.5f);
+    EXPECT_EQ (p().panel.currentProgram(), 0);
 }
 
 struct PanelKey
@@ -290,37 +291,37 @@ TEST_P (PanelKeys, AreClampedAndNeverNonFinite)
     restore (p(), blockFor (std::string ("<ORVA9 ") + c.attrs + "/>"));
     EXPECT_TRUE (c.check (p()));
     EXPECT_TRUE (std::isfinite (p().uiScale));
-    EXPECT_TRUE (std::isfinite (p().potPos));
-    EXPECT_EQ (p().potFn, 2);
+    EXPECT_TRUE (std::isfinite (p().panel.potPos()));
+    EXPECT_EQ (p().panel.potFn(), 2);
 }
 
 // A table, one case a line.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P (Panel, PanelKeys, ::testing::Values (
-    PanelKey { "selected=\"9\"", [] (const OrvaProcessor& p) { return p.selected == 6; } },
-    PanelKey { "selected=\"-1\"", [] (const OrvaProcessor& p) { return p.selected == 0; } },
-    PanelKey { "selected=\"3.9\"", [] (const OrvaProcessor& p) { return p.selected == 3; } },
-    PanelKey { "selected=\"-2147483648\"", [] (const OrvaProcessor& p) { return p.selected == 0; } },
-    PanelKey { "selected=\"99999999999\"", [] (const OrvaProcessor& p) { return p.selected >= 0 && p.selected <= 6; } },
-    PanelKey { "curStore=\"-3\"", [] (const OrvaProcessor& p) { return p.curStore == 0; } },
-    PanelKey { "curStore=\"4\"", [] (const OrvaProcessor& p) { return p.curStore == 4; } },
-    PanelKey { "lastRecall=\"12\"", [] (const OrvaProcessor& p) { return p.lastRecall == 9; } },
-    PanelKey { "potPos=\"1.7\"", [] (const OrvaProcessor& p) { return juce::exactlyEqual (p.potPos, 1.0f); } },
-    PanelKey { "potPos=\"-0.5\"", [] (const OrvaProcessor& p) { return juce::exactlyEqual (p.potPos, 0.0f); } },
-    PanelKey { "potPos=\"0.25\"", [] (const OrvaProcessor& p) { return juce::exactlyEqual (p.potPos, 0.25f); } },
-    PanelKey { "potPos=\"abc\"", [] (const OrvaProcessor& p) { return juce::exactlyEqual (p.potPos, 0.0f); } },
-    PanelKey { "potPos=\"nan\"", [] (const OrvaProcessor& p) { return juce::exactlyEqual (p.potPos, 0.0f); } },
-    PanelKey { "potPos=\"inf\"", [] (const OrvaProcessor& p) { return juce::exactlyEqual (p.potPos, 0.0f); } },
-    PanelKey { "potPos=\"1e999\"", [] (const OrvaProcessor& p) { return juce::exactlyEqual (p.potPos, 0.0f); } },
-    PanelKey { "potPos=\"1e99999999999999\"", [] (const OrvaProcessor& p) { return juce::exactlyEqual (p.potPos, 0.0f); } },
+    PanelKey { "selected=\"9\"", [] (const OrvaProcessor& p) { return p.panel.selected() == 6; } },
+    PanelKey { "selected=\"-1\"", [] (const OrvaProcessor& p) { return p.panel.selected() == 0; } },
+    PanelKey { "selected=\"3.9\"", [] (const OrvaProcessor& p) { return p.panel.selected() == 3; } },
+    PanelKey { "selected=\"-2147483648\"", [] (const OrvaProcessor& p) { return p.panel.selected() == 0; } },
+    PanelKey { "selected=\"99999999999\"", [] (const OrvaProcessor& p) { return p.panel.selected() >= 0 && p.panel.selected() <= 6; } },
+    PanelKey { "curStore=\"-3\"", [] (const OrvaProcessor& p) { return p.panel.curStore() == 0; } },
+    PanelKey { "curStore=\"4\"", [] (const OrvaProcessor& p) { return p.panel.curStore() == 4; } },
+    PanelKey { "lastRecall=\"12\"", [] (const OrvaProcessor& p) { return p.panel.lastRecall() == 9; } },
+    PanelKey { "potPos=\"1.7\"", [] (const OrvaProcessor& p) { return juce::exactlyEqual (p.panel.potPos(), 1.0f); } },
+    PanelKey { "potPos=\"-0.5\"", [] (const OrvaProcessor& p) { return juce::exactlyEqual (p.panel.potPos(), 0.0f); } },
+    PanelKey { "potPos=\"0.25\"", [] (const OrvaProcessor& p) { return juce::exactlyEqual (p.panel.potPos(), 0.25f); } },
+    PanelKey { "potPos=\"abc\"", [] (const OrvaProcessor& p) { return juce::exactlyEqual (p.panel.potPos(), 0.0f); } },
+    PanelKey { "potPos=\"nan\"", [] (const OrvaProcessor& p) { return juce::exactlyEqual (p.panel.potPos(), 0.0f); } },
+    PanelKey { "potPos=\"inf\"", [] (const OrvaProcessor& p) { return juce::exactlyEqual (p.panel.potPos(), 0.0f); } },
+    PanelKey { "potPos=\"1e999\"", [] (const OrvaProcessor& p) { return juce::exactlyEqual (p.panel.potPos(), 0.0f); } },
+    PanelKey { "potPos=\"1e99999999999999\"", [] (const OrvaProcessor& p) { return juce::exactlyEqual (p.panel.potPos(), 0.0f); } },
     PanelKey { "uiScale3=\"1.5\"", [] (const OrvaProcessor& p) { return juce::exactlyEqual (p.uiScale, 1.5f); } },
     PanelKey { "uiScale3=\"-3\"", [] (const OrvaProcessor& p) { return juce::exactlyEqual (p.uiScale, -3.0f); } },
     PanelKey { "uiScale3=\"-inf\"", [] (const OrvaProcessor& p) { return juce::exactlyEqual (p.uiScale, 0.0f); } },
     PanelKey { "uiScale3=\"NaN\"", [] (const OrvaProcessor& p) { return juce::exactlyEqual (p.uiScale, 0.0f); } },
     PanelKey { "uiScale3=\"1e39\"", [] (const OrvaProcessor& p) { return juce::exactlyEqual (p.uiScale, 0.0f); } },
-    PanelKey { "potLinked=\"1\" modified=\"yes\"", [] (const OrvaProcessor& p) { return p.potLinked && p.modified; } },
-    PanelKey { "potLinked=\"0\" modified=\"abc\"", [] (const OrvaProcessor& p) { return ! p.potLinked && ! p.modified; } },
-    PanelKey { "potFn=\"4\"", [] (const OrvaProcessor& p) { return p.potFn == 2; } }));
+    PanelKey { "potLinked=\"1\" modified=\"yes\"", [] (const OrvaProcessor& p) { return p.panel.potLinked() && p.panel.modified(); } },
+    PanelKey { "potLinked=\"0\" modified=\"abc\"", [] (const OrvaProcessor& p) { return ! p.panel.potLinked() && ! p.panel.modified(); } },
+    PanelKey { "potFn=\"4\"", [] (const OrvaProcessor& p) { return p.panel.potFn() == 2; } }));
 // clang-format on
 
 struct ValueCase
@@ -335,21 +336,21 @@ class ParamValues : public PanelTest, public ::testing::WithParamInterface<Value
 TEST_P (ParamValues, NonFiniteTakesTheDefault)
 {
     const auto c = GetParam();
-    p().setParam ("decay", 1.0f);
-    p().stores[2].used = true;
+    p().setParam (orva::Param::decay, 1.0f);
+    orvatest::panelState (p()).stores[2].used = true;
     paneltest::ParamSpy spy (p());
     restore (p(), blockFor (std::string ("<ORVA9><PARAM id=\"decay\" value=\"") + c.text + "\"/>"
                             + "<PARAM id=\"predelayB\" value=\"" + c.text + "\"/>"
                             + "<STORES><S i=\"2\" pd=\"" + c.text + "\" decay=\"" + c.text + "\" pdB=\""
                             + c.text + "\" decayB=\"" + c.text + "\"/></STORES></ORVA9>"));
 
-    EXPECT_NEAR (p().param ("decay"), c.expected, 1e-5f);
-    EXPECT_TRUE (std::isfinite (p().param ("predelayB")));
-    EXPECT_GE (spy.count ("decay"), 1);
+    EXPECT_NEAR (p().param (orva::Param::decay), c.expected, 1e-5f);
+    EXPECT_TRUE (std::isfinite (p().param (orva::Param::predelayB)));
+    EXPECT_GE (spy.count (orva::Param::decay), 1);
     for (auto* param : p().getParameters())
         EXPECT_TRUE (std::isfinite (param->getValue()));
 
-    const auto& s = p().stores[2];
+    const auto& s = p().panel.stores()[2];
     for (auto v : { s.pd, s.decay, s.pdB, s.decayB })
         EXPECT_TRUE (std::isfinite (v));
 }
@@ -368,8 +369,8 @@ TEST_F (PanelTest, NonFiniteStoreNumbersReadAsZero)
 {
     restore (p(), blockFor ("<ORVA9><STORES><S i=\"6\" used=\"1\" pd=\"nan\" decay=\"inf\" pdB=\"-inf\" decayB=\"1e999\"/>"
                             "<S i=\"7\" used=\"1\" pd=\"12.5\" decay=\"1e39\"/></STORES></ORVA9>"));
-    EXPECT_EQ (paneltest::describe (p().stores[6]), "used=1 prog=0 pd=0 decay=0 pdB=0 decayB=0 low=0 high=0 lowB=0 highB=-2");
-    EXPECT_EQ (paneltest::describe (p().stores[7]), "used=1 prog=0 pd=12.5 decay=0 pdB=125 decayB=3 low=0 high=0 lowB=0 highB=-2");
+    EXPECT_EQ (paneltest::describe (p().panel.stores()[6]), "used=1 prog=0 pd=0 decay=0 pdB=0 decayB=0 low=0 high=0 lowB=0 highB=-2");
+    EXPECT_EQ (paneltest::describe (p().panel.stores()[7]), "used=1 prog=0 pd=12.5 decay=0 pdB=125 decayB=3 low=0 high=0 lowB=0 highB=-2");
 }
 
 TEST_F (PanelTest, RestoredProgramFollowsTheParameter)
@@ -382,9 +383,9 @@ TEST_F (PanelTest, RestoredProgramFollowsTheParameter)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.value);
-        p().loadProgram (9);
+        p().panel.loadProgram (9);
         restore (p(), blockFor (std::string ("<ORVA9><PARAM id=\"program\" value=\"") + c.value + "\"/></ORVA9>"));
-        EXPECT_EQ (p().currentProgram, c.expected);
+        EXPECT_EQ (p().panel.currentProgram(), c.expected);
         EXPECT_EQ (p().audioProgram.load(), c.expected);
         EXPECT_EQ (p().getCurrentProgram(), c.expected);
     }
@@ -395,8 +396,8 @@ TEST_F (PanelTest, RestoreTellsTheHostEveryParameterAndLeavesTheFileAlone)
     const auto mb = stateOf (p());
     paneltest::ParamSpy spy (p());
     restore (p(), mb); // nothing changes, yet the host hears of every value
-    for (const auto* id : orva::kParamIds)
-        EXPECT_GE (spy.count (id), 1) << id;
+    for (const auto& row : orva::kParameters)
+        EXPECT_GE (spy.count (row.param), 1) << row.id;
     EXPECT_FALSE (std::filesystem::exists (orvatest::storesFilePath()));
 }
 
@@ -405,20 +406,20 @@ TEST_F (PanelTest, MissingStoresKeepTheStoresAndPartialStoresOverwriteOnlyTheirs
     paneltest::fillStores (p(), 2);
     const auto before = paneltest::describeStores (p());
     restore (p(), blockFor ("<ORVA9 selected=\"2\"/>"));
-    EXPECT_EQ (p().selected, 2);
+    EXPECT_EQ (p().panel.selected(), 2);
     EXPECT_EQ (paneltest::describeStores (p()), before);
 
     restore (p(), blockFor ("<ORVA9><STORES><S i=\"3\" used=\"1\" prog=\"8\"/></STORES></ORVA9>"));
-    EXPECT_EQ (paneltest::describe (p().stores[3]), "used=1 prog=8 pd=0 decay=1 pdB=125 decayB=3 low=0 high=0 lowB=0 highB=-2");
+    EXPECT_EQ (paneltest::describe (p().panel.stores()[3]), "used=1 prog=8 pd=0 decay=1 pdB=125 decayB=3 low=0 high=0 lowB=0 highB=-2");
     for (int n : { 1, 2, 4, 5, 6, 7, 8, 9 })
-        EXPECT_NE (before.find (std::to_string (n) + ": " + paneltest::describe (p().stores[(size_t) n])), std::string::npos) << n;
+        EXPECT_NE (before.find (std::to_string (n) + ": " + paneltest::describe (p().panel.stores()[(size_t) n])), std::string::npos) << n;
 }
 
 TEST_F (PanelTest, ATwiceNamedAttributeReadsAndSavesAsItsFirst)
 {
     restore (p(), blockFor ("<ORVA9 selected=\"4\" selected=\"1\"><PARAM id=\"high\" value=\"-6\" value=\"-1\"/></ORVA9>"));
-    EXPECT_EQ (p().selected, 4);
-    EXPECT_EQ (p().param ("high"), -6.0f);
+    EXPECT_EQ (p().panel.selected(), 4);
+    EXPECT_EQ (p().param (orva::Param::high), -6.0f);
 
     // The block this unit then writes reads back to the same values.
     const auto again = stateOf (p());
@@ -431,12 +432,12 @@ TEST_F (PanelTest, BrokenTextInsideAValueStillReads)
 {
     std::string xml = "<ORVA9 selected=\"4\" note=\"\xC3\x28\xF0\x9F\xFF\xED\xA0\x80\"><PARAM id=\"mix\" value=\"25\"/></ORVA9>";
     restore (p(), blockFor (xml));
-    EXPECT_EQ (p().selected, 4);
-    EXPECT_NEAR (p().param ("mix"), 25.0f, 1e-4f);
+    EXPECT_EQ (p().panel.selected(), 4);
+    EXPECT_NEAR (p().param (orva::Param::mix), 25.0f, 1e-4f);
 
     // A lead byte at the very end of the data, with no room for its continuation.
     xml = "<ORVA9 selected=\"5\"/>\xF0";
     auto mb = blockFor (xml);
     p().setStateInformation (mb.getData(), (int) mb.getSize() - 1);
-    EXPECT_EQ (p().selected, 5);
+    EXPECT_EQ (p().panel.selected(), 5);
 }

@@ -2,6 +2,7 @@
 // at construction and how a failed write leaves things.
 
 #include "PanelFixture.h"
+#include "support/FrontPanelProbe.h"
 
 #include <fstream>
 #include <signal.h>
@@ -31,7 +32,7 @@ void writeFile (const fs::path& path, const std::string& text)
 
 void storeTo (OrvaProcessor& p, int n)
 {
-    p.selectFunction (5);
+    p.panel.selectFunction (5);
     keys (p, std::to_string (n) + "#");
 }
 
@@ -40,16 +41,16 @@ const std::string kEmpty = describe (orva::Store {});
 
 TEST_F (PanelTest, StoresFileLivesInTheUsersConfigFolder)
 {
-    EXPECT_EQ (fs::path (p().storesFile().getFullPathName().toStdString()), orvatest::storesFilePath());
-    EXPECT_FALSE (p().storesFile().exists()) << "naming the file creates nothing";
+    EXPECT_EQ (fs::path (p().panel.storesFile().getFullPathName().toStdString()), orvatest::storesFilePath());
+    EXPECT_FALSE (p().panel.storesFile().exists()) << "naming the file creates nothing";
     for (int n = 1; n <= 9; ++n)
-        EXPECT_EQ (describe (p().stores[(size_t) n]), kEmpty) << n;
+        EXPECT_EQ (describe (p().panel.stores()[(size_t) n]), kEmpty) << n;
 }
 
 TEST_F (PanelTest, StoreWritesAllNineInTheFixedForm)
 {
-    p().loadProgram (4);
-    p().setParam ("decay", 3.5f);
+    p().panel.loadProgram (4);
+    p().setParam (orva::Param::decay, 3.5f);
     storeTo (p(), 4);
 
     const auto path = orvatest::storesFilePath();
@@ -112,7 +113,7 @@ TEST_P (StoresFileReading, AppliesWhatItCanAndSkipsTheRest)
     for (int n = 1; n <= 9; ++n)
     {
         const auto it = c.expected.find (n);
-        EXPECT_EQ (describe (fresh.stores[(size_t) n]), it != c.expected.end() ? it->second : kEmpty) << n;
+        EXPECT_EQ (describe (fresh.panel.stores()[(size_t) n]), it != c.expected.end() ? it->second : kEmpty) << n;
     }
 }
 
@@ -189,8 +190,8 @@ TEST_P (FailedStoreWrite, KeepsTheOldFileAndStillStores)
     const auto oldText = readFile (path);
     ASSERT_FALSE (oldText.empty());
 
-    p().setParam ("decay", 7.7f);
-    p().modified = true;
+    p().setParam (orva::Param::decay, 7.7f);
+    orvatest::panelState (p()).modified = true;
 
     auto store = [&] { storeTo (p(), 6); };
     switch (fault)
@@ -218,11 +219,11 @@ TEST_P (FailedStoreWrite, KeepsTheOldFileAndStillStores)
     }
 
     // The store took effect in memory all the same.
-    EXPECT_TRUE (p().stores[6].used);
-    EXPECT_NEAR (p().stores[6].decay, 7.7f, 1e-5f);
-    EXPECT_FALSE (p().modified);
-    EXPECT_EQ (p().curStore, 6);
-    EXPECT_EQ (p().makeDisplay (0).storeText, "6");
+    EXPECT_TRUE (p().panel.stores()[6].used);
+    EXPECT_NEAR (p().panel.stores()[6].decay, 7.7f, 1e-5f);
+    EXPECT_FALSE (p().panel.modified());
+    EXPECT_EQ (p().panel.curStore(), 6);
+    EXPECT_EQ (p().panel.makeDisplay (0).storeText, "6");
 
     // No temporary file is left behind.
     if (fs::is_directory (folder))

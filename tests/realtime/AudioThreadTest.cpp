@@ -84,12 +84,12 @@ TEST (AudioThread, NoAllocationOrLockInAnyProgramOrTransition)
     {
         SCOPED_TRACE (program);
         host.proc.audioProgram.store (program);
-        host.proc.setParam ("program", (float) program);
-        host.proc.setParam ("decay", 9.9f);
+        host.proc.setParam (orva::Param::program, (float) program);
+        host.proc.setParam (orva::Param::decay, 9.9f);
         expectQuiet (host.blocks (12), "switch and run");
-        host.proc.setParam ("predelay", 300.0f);
-        host.proc.setParam ("high", 0.0f);
-        host.proc.setParam ("low", 0.0f);
+        host.proc.setParam (orva::Param::predelay, 300.0f);
+        host.proc.setParam (orva::Param::high, 0.0f);
+        host.proc.setParam (orva::Param::low, 0.0f);
         expectQuiet (host.blocks (6), "new values");
     }
 
@@ -103,30 +103,30 @@ TEST (AudioThread, NoAllocationOrLockInAnyProgramOrTransition)
     host.proc.audioProgram.store (10);
     for (float mode : { 0.5f, 0.1f, 0.0f, 9.9f, 0.0f })
     {
-        host.proc.setParam ("decay", mode);
+        host.proc.setParam (orva::Param::decay, mode);
         expectQuiet (host.blocks (10), "freeze mode");
     }
     host.proc.audioProgram.store (0);
-    host.proc.setParam ("decay", 9.9f);
-    host.proc.setParam ("low", 0.0f);
-    host.proc.setParam ("high", 0.0f);
+    host.proc.setParam (orva::Param::decay, 9.9f);
+    host.proc.setParam (orva::Param::low, 0.0f);
+    host.proc.setParam (orva::Param::high, 0.0f);
     expectQuiet (host.blocks (10), "ambience freeze");
-    host.proc.setParam ("high", -1.0f);
+    host.proc.setParam (orva::Param::high, -1.0f);
     expectQuiet (host.blocks (4), "ambience release");
 
     // Power off and on, as the front panel does it.
     host.proc.clearRequest = true;
-    host.proc.setParam ("power", 0.0f);
+    host.proc.setParam (orva::Param::power, 0.0f);
     expectQuiet (host.blocks (5), "power off");
-    host.proc.setParam ("power", 1.0f);
+    host.proc.setParam (orva::Param::power, 1.0f);
     expectQuiet (host.blocks (5), "power on");
     host.proc.clearRequest = true;
     expectQuiet (host.blocks (3), "clear request");
 
     // Levels and mix moving: the smoothers ramp, the mix is evaluated per sample.
-    host.proc.setParam ("in", 3.0f);
-    host.proc.setParam ("out", 9.0f);
-    host.proc.setParam ("mix", 40.0f);
+    host.proc.setParam (orva::Param::in, 3.0f);
+    host.proc.setParam (orva::Param::out, 9.0f);
+    host.proc.setParam (orva::Param::mix, 40.0f);
     expectQuiet (host.blocks (8), "levels moving");
 }
 
@@ -147,7 +147,7 @@ TEST (AudioThread, FloatingPointModeIsRestored)
     host.blocks (4);
     EXPECT_EQ (_mm_getcsr(), before & ~0x8040u);
 
-    host.proc.setParam ("power", 0.0f); // the early way out restores it too
+    host.proc.setParam (orva::Param::power, 0.0f); // the early way out restores it too
     host.blocks (2);
     EXPECT_EQ (_mm_getcsr(), before & ~0x8040u);
     _mm_setcsr (before);

@@ -68,13 +68,13 @@ juce::MemoryBlock save (OrvaProcessor& proc)
 TEST (EditorLifecycle, OpenedAndClosedAHundredTimesLosesNothing)
 {
     OrvaProcessor proc;
-    proc.loadProgram (6);
-    proc.selectFunction (2);
-    proc.pressKey ("2");
-    proc.pressKey ("#");
-    proc.selectFunction (5);
-    proc.pressKey ("3");
-    proc.pressKey ("#");
+    proc.panel.loadProgram (6);
+    proc.panel.selectFunction (2);
+    proc.panel.pressKey ("2");
+    proc.panel.pressKey ("#");
+    proc.panel.selectFunction (5);
+    proc.panel.pressKey ("3");
+    proc.panel.pressKey ("#");
     const auto before = orvatest::readSavedState (save (proc));
     ASSERT_TRUE (before.has_value());
 
@@ -108,12 +108,12 @@ TEST (EditorLifecycle, StateRestoredWhileTheEditorIsOpen)
     for (int program : { 0, 6, 10 })
     {
         OrvaProcessor source;
-        source.loadProgram (program);
-        source.selectFunction (program % 5);
-        source.potMoved (0.1f * (float) program);
-        source.selectFunction (5);
-        source.pressKey (juce::String (1 + program % 9));
-        source.pressKey ("#");
+        source.panel.loadProgram (program);
+        source.panel.selectFunction (program % 5);
+        source.panel.potMoved (0.1f * (float) program);
+        source.panel.selectFunction (5);
+        source.panel.pressKey (juce::String (1 + program % 9));
+        source.panel.pressKey ("#");
         source.uiScale = 0.5f + 0.05f * (float) program;
         blocks.push_back (save (source));
     }

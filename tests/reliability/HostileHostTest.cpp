@@ -49,7 +49,7 @@ void renderInput (OrvaProcessor& proc, Input kind, int samples, int block, uint6
     (fade-out, re-voice, fade-in). */
 void switchTo (OrvaProcessor& proc, int program, double rate)
 {
-    proc.loadProgram (program);
+    proc.panel.loadProgram (program);
     renderInput (proc, Input::silence, (int) (rate * 0.05), 128);
 }
 
@@ -75,7 +75,7 @@ TEST (HostileHost, ProcessBeforePrepareGivesTheScaledDrySignal)
     {
         SCOPED_TRACE (c.mix);
         OrvaProcessor proc;
-        proc.setParam ("mix", c.mix);
+        proc.setParam (orva::Param::mix, c.mix);
         for (int n : { 0, 1, 64, 1000, 5000 })
         {
             juce::AudioBuffer<float> buf (2, std::max (n, 1));
@@ -105,8 +105,8 @@ TEST (HostileHost, PrepareAgainClearsEveryAudioMemory)
         OrvaProcessor loud, quiet;
         for (auto* p : { &loud, &quiet })
         {
-            p->loadProgram (program);
-            p->setParam ("decay", 9.9f); // freeze, longest echo feedback: memory that never forgets by itself
+            p->panel.loadProgram (program);
+            p->setParam (orva::Param::decay, 9.9f); // freeze, longest echo feedback: memory that never forgets by itself
             p->prepareToPlay (48000.0, 256);
         }
         renderInput (loud, Input::noise, 48000, 256);
@@ -144,8 +144,9 @@ TEST (HostileHost, EverySampleRateFrom8To384kHzRunsEveryProgram)
             // Mix 100 %, output level 7: the limited wet path alone.
             EXPECT_LE (peak, 1.0f + 1e-6f);
 
-            const auto type = orva::kPrograms[program].type;
-            const bool reverb = (type >= 0 && type <= 4) || (type >= 11 && type <= 14);
+            // FREEZE loads in its clear mode, which need not sound after an impulse.
+            const auto& row = orva::kPrograms[program];
+            const bool reverb = row.algorithm == orva::Algorithm::reverbNetwork && row.hold != orva::TailHold::freezeModes;
             if (reverb)
             {
                 EXPECT_GT (peak, 1e-4f) << "a reverb that stays silent after an impulse";

@@ -19,9 +19,9 @@ constexpr int kWorkerStores = 150;
 
 void storeViaKeypad (OrvaProcessor& proc, int n)
 {
-    proc.selectFunction (5);
-    proc.pressKey (juce::String (n));
-    proc.pressKey ("#");
+    proc.panel.selectFunction (5);
+    proc.panel.pressKey (juce::String (n));
+    proc.panel.pressKey ("#");
 }
 
 /** Every store a writer makes carries its number in the pre-delay's
@@ -85,21 +85,21 @@ TEST (StoresSharing, TwoInstancesInOneHostEachWriteTheirWholeVersion)
         SCOPED_TRACE (k);
         const int w = 1 + k % 2;
         auto& proc = *writers[w - 1];
-        proc.setParam ("predelay", signedPredelay (w, k));
+        proc.setParam (orva::Param::predelay, signedPredelay (w, k));
         storeViaKeypad (proc, 1 + k % 9);
-        ASSERT_EQ (proc.curStore, 1 + k % 9);
+        ASSERT_EQ (proc.panel.curStore(), 1 + k % 9);
 
         juce::String why;
         ASSERT_EQ (readWriter (file, why), w) << why;
         auto xml = juce::parseXML (file);
         ASSERT_NE (xml, nullptr);
         EXPECT_EQ (xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()),
-                   asText (proc.storesTree()));
+                   asText (proc.panel.storesTree()));
     }
 
     // A new instance starts from the last writer's version.
     OrvaProcessor c;
-    EXPECT_EQ (asText (c.storesTree()), asText (b.storesTree()));
+    EXPECT_EQ (asText (c.panel.storesTree()), asText (b.panel.storesTree()));
 }
 
 TEST (StoresSharing, TwoHostProcessesStoringAtOnceLeaveOneCompleteVersion)
@@ -189,7 +189,7 @@ TEST (StoresWorker, DISABLED_StoreRepeatedly)
     const int w = std::atoi (id);
 
     OrvaProcessor proc;
-    ASSERT_EQ (proc.storesFile().getFullPathName(),
+    ASSERT_EQ (proc.panel.storesFile().getFullPathName(),
                juce::String (home) + "/.config/Brackwold/ORVA9/stores.xml");
 
     // Ready, then wait for the other worker to be ready as well.
@@ -201,9 +201,9 @@ TEST (StoresWorker, DISABLED_StoreRepeatedly)
 
     for (int k = 0; k < kWorkerStores; ++k)
     {
-        proc.setParam ("predelay", signedPredelay (w, k));
+        proc.setParam (orva::Param::predelay, signedPredelay (w, k));
         storeViaKeypad (proc, 1 + k % 9);
-        ASSERT_EQ (proc.curStore, 1 + k % 9);
-        ASSERT_TRUE (proc.stores[(size_t) (1 + k % 9)].used);
+        ASSERT_EQ (proc.panel.curStore(), 1 + k % 9);
+        ASSERT_TRUE (proc.panel.stores()[(size_t) (1 + k % 9)].used);
     }
 }

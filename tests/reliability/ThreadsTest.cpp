@@ -76,8 +76,9 @@ void automateUntil (OrvaProcessor& proc, const std::atomic<bool>& stop, std::ato
 
     while (! stop.load())
     {
-        auto* p = params[rng.nextInt (params.size())];
-        const bool isPower = dynamic_cast<juce::RangedAudioParameter*> (p)->getParameterID() == "power";
+        const auto which = rng.nextInt (params.size());
+        auto* p = params[which];
+        const bool isPower = which == (int) orva::Param::power;
         p->setValueNotifyingHost (isPower ? (rng.nextInt (5) == 0 ? 0.0f : 1.0f) : rng.nextFloat());
         moves.fetch_add (1);
         std::this_thread::sleep_for (std::chrono::microseconds (200));
@@ -130,45 +131,45 @@ TEST (Threads, AudioAutomationAndPanelRunTogetherWithoutRacesOrTornState)
 
     while (keepGoing())
     {
-        if (proc.param ("power") <= 0.5f)
-            proc.togglePower();
+        if (proc.param (orva::Param::power) <= 0.5f)
+            proc.panel.togglePower();
 
         // Every twelfth operation a full round trip through a fresh instance.
         switch (ops % 12 == 11 ? 11 : rng.nextInt (11))
         {
-            case 0: proc.loadProgram (rng.nextInt (18)); break;
+            case 0: proc.panel.loadProgram (rng.nextInt (18)); break;
             case 1: proc.setCurrentProgram (rng.nextInt (18)); break;
             case 2:
-                proc.selectFunction (rng.nextInt (5));
+                proc.panel.selectFunction (rng.nextInt (5));
                 for (int k = rng.nextInt (5); k >= 0; --k)
-                    proc.pressKey (kKeys[rng.nextInt (16)]);
-                proc.pressKey ("#");
+                    proc.panel.pressKey (kKeys[rng.nextInt (16)]);
+                proc.panel.pressKey ("#");
                 break;
             case 3:
-                proc.selectFunction (5);
-                proc.pressKey (juce::String (1 + rng.nextInt (9)));
-                proc.pressKey ("#");
+                proc.panel.selectFunction (5);
+                proc.panel.pressKey (juce::String (1 + rng.nextInt (9)));
+                proc.panel.pressKey ("#");
                 break;
             case 4:
-                proc.selectFunction (6);
-                proc.pressKey (juce::String (1 + rng.nextInt (9)));
-                proc.pressKey ("#");
+                proc.panel.selectFunction (6);
+                proc.panel.pressKey (juce::String (1 + rng.nextInt (9)));
+                proc.panel.pressKey ("#");
                 break;
-            case 5: proc.togglePower(); break;
-            case 6: proc.potMoved (rng.nextFloat()); break;
+            case 5: proc.panel.togglePower(); break;
+            case 6: proc.panel.potMoved (rng.nextFloat()); break;
             case 7:
-                proc.pressLink();
-                proc.nudge (rng.nextBool() ? 1 : -1);
+                proc.panel.pressLink();
+                proc.panel.nudge (rng.nextBool() ? 1 : -1);
                 break;
             case 8:
-                proc.startStep (rng.nextBool() ? 1 : -1);
-                proc.repeatStep (juce::Time::getMillisecondCounter() + 600);
-                proc.stopStep();
-                proc.stepOnce (rng.nextBool() ? 1 : -1);
+                proc.panel.startStep (rng.nextBool() ? 1 : -1);
+                proc.panel.repeatStep (juce::Time::getMillisecondCounter() + 600);
+                proc.panel.stopStep();
+                proc.panel.stepOnce (rng.nextBool() ? 1 : -1);
                 break;
             case 9:
             {
-                const auto d = proc.makeDisplay (juce::Time::getMillisecondCounter());
+                const auto d = proc.panel.makeDisplay (juce::Time::getMillisecondCounter());
                 EXPECT_LE (d.nameText.length(), 8);
                 break;
             }
@@ -188,13 +189,13 @@ TEST (Threads, AudioAutomationAndPanelRunTogetherWithoutRacesOrTornState)
         if (ops % 8 == 0)
             orvatest::pumpMessages (0);
 
-        EXPECT_GE (proc.currentProgram, 0);
-        EXPECT_LE (proc.currentProgram, 17);
-        EXPECT_GE (proc.selected, 0);
-        EXPECT_LE (proc.selected, 6);
-        EXPECT_GE (proc.curStore, 0);
-        EXPECT_LE (proc.curStore, 9);
-        EXPECT_LE (proc.entry.length(), 4);
+        EXPECT_GE (proc.panel.currentProgram(), 0);
+        EXPECT_LE (proc.panel.currentProgram(), 17);
+        EXPECT_GE (proc.panel.selected(), 0);
+        EXPECT_LE (proc.panel.selected(), 6);
+        EXPECT_GE (proc.panel.curStore(), 0);
+        EXPECT_LE (proc.panel.curStore(), 9);
+        EXPECT_LE (proc.panel.entry().length(), 4);
         if (::testing::Test::HasFailure())
             break;
     }
@@ -213,12 +214,12 @@ TEST (Threads, AudioAutomationAndPanelRunTogetherWithoutRacesOrTornState)
 
     // Quiet again: the panel, the parameter and the audio thread's program
     // index agree after a program load.
-    if (proc.param ("power") <= 0.5f)
-        proc.togglePower();
-    proc.loadProgram (12);
-    EXPECT_EQ (proc.currentProgram, 12);
+    if (proc.param (orva::Param::power) <= 0.5f)
+        proc.panel.togglePower();
+    proc.panel.loadProgram (12);
+    EXPECT_EQ (proc.panel.currentProgram(), 12);
     EXPECT_EQ (proc.audioProgram.load(), 12);
-    EXPECT_EQ ((int) proc.param ("program"), 12);
+    EXPECT_EQ ((int) proc.param (orva::Param::program), 12);
     expectRoundTrip (proc);
 }
 
@@ -228,9 +229,9 @@ TEST (Threads, StateBlockSavedDuringAudioRestoresCompletely)
     // instance after the fact. Every one must come back whole.
     OrvaProcessor proc;
     proc.prepareToPlay (44100.0, kMaxBlock);
-    proc.selectFunction (5);
-    proc.pressKey ("4");
-    proc.pressKey ("#");
+    proc.panel.selectFunction (5);
+    proc.panel.pressKey ("4");
+    proc.panel.pressKey ("#");
 
     std::atomic<bool> stop { false };
     AudioReport audio;
@@ -262,7 +263,7 @@ TEST (Threads, StateBlockSavedDuringAudioRestoresCompletely)
         const auto b = orvatest::readSavedState (again);
         ASSERT_TRUE (b.has_value());
         orvatest::expectSameState (*a, *b);
-        EXPECT_EQ (fresh.currentProgram, juce::jlimit (0, 17, (int) std::lround (a->params.at ("program"))));
+        EXPECT_EQ (fresh.panel.currentProgram(), juce::jlimit (0, 17, (int) std::lround (a->params.at (orva::paramId (orva::Param::program)))));
     }
     EXPECT_EQ (audio.badSamples.load(), 0) << "worst output sample " << audio.worst.load();
 }

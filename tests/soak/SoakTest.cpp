@@ -66,14 +66,15 @@ class Soak : public ::testing::TestWithParam<double>
 protected:
     void automate (OrvaProcessor& proc, juce::Random& rng, const Mode& mode)
     {
+        using orva::Param;
         const auto& params = proc.getParameters();
-        auto* p = dynamic_cast<juce::RangedAudioParameter*> (params[rng.nextInt (params.size())]);
-        const auto id = p->getParameterID();
-        if (id == "program" || id == "power")
+        const auto which = (Param) rng.nextInt (params.size());
+        auto* p = dynamic_cast<juce::RangedAudioParameter*> (params[(int) which]);
+        if (which == Param::program || which == Param::power)
             return; // switched on purpose below
-        if (mode.wetOnly && id == "mix")
+        if (mode.wetOnly && which == Param::mix)
             return;
-        if (mode.wetOnly && id == "out")
+        if (mode.wetOnly && which == Param::out)
         {
             p->setValueNotifyingHost (p->convertTo0to1 (1.0f + 6.0f * rng.nextFloat()));
             return;
@@ -87,8 +88,8 @@ protected:
         mode.settleSamples = (int) (0.03 * rate) + 2;
         if (mode.wetOnly)
         {
-            proc.setParam ("mix", 100.0f);
-            proc.setParam ("out", 1.0f + 6.0f * rng.nextFloat());
+            proc.setParam (orva::Param::mix, 100.0f);
+            proc.setParam (orva::Param::out, 1.0f + 6.0f * rng.nextFloat());
         }
     }
 };
@@ -113,7 +114,7 @@ TEST_P (Soak, EveryProgramUnderAHostileHost)
     for (int program = 0; program < 18; ++program)
     {
         SCOPED_TRACE (juce::String ("program ") + juce::String (program) + " at " + juce::String (rate) + " Hz");
-        proc.loadProgram (program);
+        proc.panel.loadProgram (program);
 
         for (int done = 0; done < samplesPerProgram;)
         {
@@ -129,11 +130,11 @@ TEST_P (Soak, EveryProgramUnderAHostileHost)
                 prog->setValueNotifyingHost (rng.nextBool() ? rng.nextFloat() : prog->convertTo0to1 ((float) program));
             }
             if (rng.nextInt (50) == 0)
-                proc.togglePower();
+                proc.panel.togglePower();
             if (rng.nextInt (60) == 0)
                 proc.getParameters().getLast()->setValueNotifyingHost (rng.nextBool() ? 1.0f : 0.0f);
-            if (proc.param ("power") <= 0.5f && rng.nextInt (4) == 0)
-                proc.togglePower();
+            if (proc.param (orva::Param::power) <= 0.5f && rng.nextInt (4) == 0)
+                proc.panel.togglePower();
 
             const int n = pickBlockSize (rng);
             const auto kind = pickInput (rng);
@@ -142,7 +143,7 @@ TEST_P (Soak, EveryProgramUnderAHostileHost)
 
             // While the power is off the block returns early and the level
             // smoothers stand still.
-            const bool powered = proc.param ("power") > 0.5f;
+            const bool powered = proc.param (orva::Param::power) > 0.5f;
             const auto csrBefore = _mm_getcsr();
             const auto allocated = orvatest::countAllocations ([&] { orvatest::process (proc, buf); });
             ASSERT_EQ (_mm_getcsr() & kFtzDaz, csrBefore & kFtzDaz) << "floating-point mode not restored";
@@ -195,8 +196,8 @@ TEST (SoakDecay, NoDenormalsInOutputOrEngineAfterALongDecay)
     {
         SCOPED_TRACE (program);
         OrvaProcessor proc;
-        proc.loadProgram (program);
-        proc.setParam ("decay", orva::kPrograms[program].decayMin + 0.5f);
+        proc.panel.loadProgram (program);
+        proc.setParam (orva::Param::decay, orva::kPrograms[program].decayMin + 0.5f);
         proc.prepareToPlay (48000.0, 512);
 
         juce::AudioBuffer<float> buf (2, 512);

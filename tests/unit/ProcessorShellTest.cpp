@@ -16,8 +16,8 @@ struct ExpectedParam
     const char* label;
 };
 
-// The host's parameter list, in the order of orva::kParamIds (whose text the
-// saved-state fixtures of tests/compat pin).
+// The host's parameter list, in the order of the parameter table (whose IDs
+// the saved-state fixtures of tests/compat pin).
 const ExpectedParam kLayout[] = {
     { "Program", 0, 17, 1, 0, "" },
     { "Pre-Delay", 0, 1200, 1, 0, "ms" },
@@ -57,11 +57,11 @@ TEST (ProcessorShell, ParameterLayoutMatchesTheHostList)
     OrvaProcessor proc;
     const auto& params = proc.getParameters();
     ASSERT_EQ (params.size(), (int) std::size (kLayout));
-    ASSERT_EQ (std::size (kLayout), orva::kParamIds.size());
+    ASSERT_EQ (std::size (kLayout), orva::kNumParams);
 
     for (int i = 0; i < params.size(); ++i)
     {
-        const auto* id = orva::kParamIds[(size_t) i];
+        const auto* id = orva::kParameters[(size_t) i].id;
         SCOPED_TRACE (id);
         auto* p = dynamic_cast<juce::RangedAudioParameter*> (params[i]);
         ASSERT_NE (p, nullptr);
@@ -86,49 +86,54 @@ TEST (ProcessorShell, DefaultsAreTheLoadValuesOfAmbience)
 {
     OrvaProcessor proc;
     const auto& row = orva::kPrograms[0];
-    EXPECT_EQ (proc.param ("program"), 0.0f);
-    EXPECT_EQ (proc.param ("predelay"), (float) row.predelayDefault);
-    EXPECT_FLOAT_EQ (proc.param ("decay"), row.decayDefault);
-    EXPECT_EQ (proc.param ("low"), (float) row.lowDefault);
-    EXPECT_EQ (proc.param ("high"), (float) row.highDefault);
+    EXPECT_EQ (proc.param (orva::Param::program), 0.0f);
+    EXPECT_EQ (proc.param (orva::Param::predelay), (float) row.predelayDefault);
+    EXPECT_FLOAT_EQ (proc.param (orva::Param::decay), row.decayDefault);
+    EXPECT_EQ (proc.param (orva::Param::low), (float) row.lowDefault);
+    EXPECT_EQ (proc.param (orva::Param::high), (float) row.highDefault);
     EXPECT_EQ (proc.getCurrentProgram(), 0);
     EXPECT_EQ (proc.audioProgram.load(), 0);
 }
 
 TEST (ProcessorShell, SetParamClampsSnapsAndIgnoresUnknownIds)
 {
+    using orva::Param;
     struct Case
     {
-        const char* id;
+        Param param;
         float in;
         float expected;
     };
     const Case cases[] = {
-        { "high", 3.0f, 0.0f }, // the high filter ends at 0
-        { "high", -12.0f, -9.0f },
-        { "decay", 2.56f, 2.6f }, // snapped to tenths
-        { "decay", 42.0f, 9.9f },
-        { "predelay", 12.4f, 12.0f },
-        { "predelay", -5.0f, 0.0f },
-        { "in", 3.14159f, 3.14159f }, // continuous
-        { "out", 0.0f, 1.0f },
-        { "mix", 33.333f, 33.3f },
-        { "low", 4.6f, 5.0f },
-        { "echoside", 1.0f, 1.0f },
-        { "power", 0.0f, 0.0f },
+        { Param::high, 3.0f, 0.0f }, // the high filter ends at 0
+        { Param::high, -12.0f, -9.0f },
+        { Param::decay, 2.56f, 2.6f }, // snapped to tenths
+        { Param::decay, 42.0f, 9.9f },
+        { Param::predelay, 12.4f, 12.0f },
+        { Param::predelay, -5.0f, 0.0f },
+        { Param::in, 3.14159f, 3.14159f }, // continuous
+        { Param::out, 0.0f, 1.0f },
+        { Param::mix, 33.333f, 33.3f },
+        { Param::low, 4.6f, 5.0f },
+        { Param::echoside, 1.0f, 1.0f },
+        { Param::power, 0.0f, 0.0f },
     };
 
+    // By enumerator and by ID string alike.
     for (const auto& c : cases)
     {
-        OrvaProcessor proc;
-        SCOPED_TRACE (juce::String (c.id) + " <- " + juce::String (c.in));
-        proc.setParam (c.id, c.in);
-        EXPECT_NEAR (proc.param (c.id), c.expected, 1e-4f);
+        const juce::String id (orva::paramId (c.param));
+        SCOPED_TRACE (id + " <- " + juce::String (c.in));
+        OrvaProcessor byParam, byId;
+        byParam.setParam (c.param, c.in);
+        byId.setParam (id, c.in);
+        EXPECT_NEAR (byParam.param (c.param), c.expected, 1e-4f);
+        EXPECT_NEAR (byId.param (id), c.expected, 1e-4f);
     }
 
     OrvaProcessor proc;
     proc.setParam ("nonsense", 5.0f); // no effect, no crash
-    EXPECT_EQ (proc.param ("predelay"), 0.0f);
+    EXPECT_EQ (proc.param (orva::Param::predelay), 0.0f);
 }
 
 TEST (ProcessorShell, PanelTextForms)
@@ -165,7 +170,7 @@ TEST (ProcessorShell, HostProgramList)
     EXPECT_EQ (proc.getProgramName (-1), "");
 
     // The choice items are the bare names, in table order.
-    auto* choice = dynamic_cast<juce::AudioParameterChoice*> (proc.apvts.getParameter ("program"));
+    auto* choice = dynamic_cast<juce::AudioParameterChoice*> (proc.apvts.getParameter (orva::paramId (orva::Param::program)));
     ASSERT_NE (choice, nullptr);
     ASSERT_EQ (choice->choices.size(), 18);
     for (int i = 0; i < 18; ++i)
@@ -175,20 +180,57 @@ TEST (ProcessorShell, HostProgramList)
     EXPECT_EQ (proc.getProgramName (3), "04 PLATE A1");
 }
 
+TEST (ProcessorShell, EveryParameterShowsInItsPanelTextForm)
+{
+    using orva::Param;
+    struct Case
+    {
+        Param param;
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        { Param::program, 11.0f, "12" },
+        { Param::predelay, 1200.0f, "1200" },
+        { Param::predelayB, 125.0f, "125" },
+        { Param::decay, 4.0f, "4.0" },
+        { Param::decay, 0.1f, "0.1" },
+        { Param::decayB, 9.9f, "9.9" },
+        { Param::low, 0.0f, " 0" },
+        { Param::lowB, 9.0f, "+9" },
+        { Param::high, -4.0f, "-4" },
+        { Param::highB, -9.0f, "-9" },
+        { Param::in, 4.0f, "4.0" },
+        { Param::out, 10.0f, "10.0" },
+        { Param::power, 0.0f, "off" },
+        { Param::power, 1.0f, "on" },
+        { Param::echoside, 1.0f, "" }, // the name field says which echo
+        { Param::mix, 50.0f, "" },     // not on the panel
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (orva::paramId (c.param)) + " = " + juce::String (c.value));
+        OrvaProcessor proc;
+        proc.setParam (c.param, c.value);
+        EXPECT_EQ (proc.panelText (c.param), c.text);
+    }
+}
+
 TEST (ProcessorShell, SetCurrentProgramLoadsOnlyANewIndex)
 {
     OrvaProcessor proc;
-    proc.setParam ("decay", 7.7f);
+    proc.setParam (orva::Param::decay, 7.7f);
     proc.setCurrentProgram (0); // the current index: edits survive
-    EXPECT_FLOAT_EQ (proc.param ("decay"), 7.7f);
+    EXPECT_FLOAT_EQ (proc.param (orva::Param::decay), 7.7f);
 
     proc.setCurrentProgram (12); // ROOM B1 with its load values
     EXPECT_EQ (proc.getCurrentProgram(), 12);
     EXPECT_EQ (proc.audioProgram.load(), 12);
-    EXPECT_EQ (proc.param ("program"), 12.0f);
-    EXPECT_EQ (proc.param ("predelay"), 5.0f);
-    EXPECT_NEAR (proc.param ("decay"), 0.4f, 1e-5f);
-    EXPECT_EQ (proc.param ("high"), -3.0f);
+    EXPECT_EQ (proc.param (orva::Param::program), 12.0f);
+    EXPECT_EQ (proc.param (orva::Param::predelay), 5.0f);
+    EXPECT_NEAR (proc.param (orva::Param::decay), 0.4f, 1e-5f);
+    EXPECT_EQ (proc.param (orva::Param::high), -3.0f);
 
     proc.setCurrentProgram (40); // clamped by the load
     EXPECT_EQ (proc.getCurrentProgram(), 17);
@@ -206,15 +248,15 @@ TEST (ProcessorShell, ProgramListenerFollowsOnlyOnTheMessageThread)
     for (const auto c : { Case { 6.4f, 6 }, Case { 25.0f, 17 }, Case { -3.0f, 0 } })
     {
         OrvaProcessor proc;
-        proc.setParam ("predelay", 77.0f);
-        proc.setParam ("decay", 1.5f);
+        proc.setParam (orva::Param::predelay, 77.0f);
+        proc.setParam (orva::Param::decay, 1.5f);
         // The listener sees the plain value exactly as the tree reports it.
-        proc.parameterChanged ("program", c.value);
+        proc.parameterChanged (orva::paramId (orva::Param::program), c.value);
         EXPECT_EQ (proc.audioProgram.load(), c.expected);
         EXPECT_EQ (proc.getCurrentProgram(), c.expected);
         // Only the algorithm changes; the sound's values stay.
-        EXPECT_EQ (proc.param ("predelay"), 77.0f);
-        EXPECT_FLOAT_EQ (proc.param ("decay"), 1.5f);
+        EXPECT_EQ (proc.param (orva::Param::predelay), 77.0f);
+        EXPECT_FLOAT_EQ (proc.param (orva::Param::decay), 1.5f);
     }
 
     {
@@ -222,10 +264,10 @@ TEST (ProcessorShell, ProgramListenerFollowsOnlyOnTheMessageThread)
         // host is told at once.
         OrvaProcessor proc;
         ProgramNoticeSpy host (proc);
-        proc.setParam ("program", 6.0f);
+        proc.setParam (orva::Param::program, 6.0f);
         EXPECT_EQ (proc.audioProgram.load(), 6);
         EXPECT_EQ (proc.getCurrentProgram(), 6);
-        EXPECT_EQ (proc.param ("predelay"), 0.0f); // not a program load
+        EXPECT_EQ (proc.param (orva::Param::predelay), 0.0f); // not a program load
         EXPECT_EQ (host.notices, 1);
     }
 
@@ -234,7 +276,7 @@ TEST (ProcessorShell, ProgramListenerFollowsOnlyOnTheMessageThread)
         // the message thread follows soon after and tells the host.
         OrvaProcessor proc;
         ProgramNoticeSpy host (proc);
-        std::thread other ([&] { proc.setParam ("program", 9.0f); });
+        std::thread other ([&] { proc.setParam (orva::Param::program, 9.0f); });
         other.join();
         EXPECT_EQ (proc.audioProgram.load(), 9);
         EXPECT_EQ (proc.getCurrentProgram(), 0);
@@ -243,11 +285,11 @@ TEST (ProcessorShell, ProgramListenerFollowsOnlyOnTheMessageThread)
         orvatest::pumpMessages (300);
         EXPECT_EQ (proc.getCurrentProgram(), 9);
         EXPECT_EQ (host.notices, 1);
-        EXPECT_EQ (proc.param ("predelay"), 0.0f); // still not a program load
+        EXPECT_EQ (proc.param (orva::Param::predelay), 0.0f); // still not a program load
     }
 
     OrvaProcessor proc;
-    proc.parameterChanged ("decay", 5.0f);
+    proc.parameterChanged (orva::paramId (orva::Param::decay), 5.0f);
     EXPECT_EQ (proc.audioProgram.load(), 0);
 }
 

@@ -55,17 +55,17 @@ juce::String accessibilityCheck (OrvaEditor& editor, OrvaProcessor& proc)
     // Program 3 through the keypad, then a decay of 3.5 typed, the input knob set.
     if (! press (L::Kind::button, 1) || ! press (L::Kind::key, 2) || ! press (L::Kind::key, 14))
         return "FAIL a press was refused";
-    if (proc.currentProgram != 2)
+    if (proc.panel.currentProgram() != 2)
         return "FAIL keys 3 and # did not load program 3";
     press (L::Kind::button, 3);
     for (int key : { 2, 12, 5, 14 }) // 3 * 5 #
         press (L::Kind::key, key);
-    if (std::abs (proc.param ("decay") - 3.5f) > 1.0e-4f)
-        return "FAIL the typed decay is " + juce::String (proc.param ("decay"));
+    if (std::abs (proc.param (orva::Param::decay) - 3.5f) > 1.0e-4f)
+        return "FAIL the typed decay is " + juce::String (proc.param (orva::Param::decay));
 
     element (L::Kind::knob, 0).getValueInterface()->setValue (4.0);
-    if (std::abs (proc.param ("in") - 4.0f) > 1.0e-4f)
-        return "FAIL the input knob reads " + juce::String (proc.param ("in"));
+    if (std::abs (proc.param (orva::Param::in) - 4.0f) > 1.0e-4f)
+        return "FAIL the input knob reads " + juce::String (proc.param (orva::Param::in));
 
     const auto reading = element (L::Kind::name, 0).getValueInterface()->getCurrentValueAsString();
     if (reading != "Program 3, HALL C1, decay 3.5 s, edited")
@@ -73,9 +73,9 @@ juce::String accessibilityCheck (OrvaEditor& editor, OrvaProcessor& proc)
 
     auto& power = element (L::Kind::power, 0);
     power.getActions().invoke (juce::AccessibilityActionType::toggle);
-    const bool off = proc.param ("power") < 0.5f && ! power.getCurrentState().isChecked();
+    const bool off = proc.param (orva::Param::power) < 0.5f && ! power.getCurrentState().isChecked();
     power.getActions().invoke (juce::AccessibilityActionType::toggle);
-    if (! off || proc.param ("power") < 0.5f)
+    if (! off || proc.param (orva::Param::power) < 0.5f)
         return "FAIL the power switch does not toggle";
 
     return "pass (" + juce::String (L::numControls) + " control elements in reading order, "
@@ -141,18 +141,18 @@ private:
         s << "editor=" << area.getX() << " " << area.getY() << " " << area.getWidth() << " " << area.getHeight() << "\n"
           << "scale=" << juce::String (editor->currentScale(), 7) << "\n"
           << "uiScale=" << juce::String (proc.uiScale, 7) << "\n"
-          << "program=" << proc.currentProgram << "\n"
-          << "selected=" << proc.selected << "\n"
-          << "entry=" << proc.entry << "\n"
-          << "entryActive=" << (int) proc.entryActive << "\n"
-          << "power=" << proc.param ("power") << "\n"
-          << "in=" << proc.param ("in") << "\n"
-          << "out=" << proc.param ("out") << "\n"
-          << "decay=" << proc.param ("decay") << "\n"
-          << "potPos=" << proc.potPos << "\n"
-          << "potLinked=" << (int) proc.potLinked << "\n"
-          << "nudgeDir=" << proc.nudgeDir << "\n"
-          << "modified=" << (int) proc.modified << "\n"
+          << "program=" << proc.panel.currentProgram() << "\n"
+          << "selected=" << proc.panel.selected() << "\n"
+          << "entry=" << proc.panel.entry() << "\n"
+          << "entryActive=" << (int) proc.panel.entryActive() << "\n"
+          << "power=" << proc.param (orva::Param::power) << "\n"
+          << "in=" << proc.param (orva::Param::in) << "\n"
+          << "out=" << proc.param (orva::Param::out) << "\n"
+          << "decay=" << proc.param (orva::Param::decay) << "\n"
+          << "potPos=" << proc.panel.potPos() << "\n"
+          << "potLinked=" << (int) proc.panel.potLinked() << "\n"
+          << "nudgeDir=" << proc.panel.nudgeDir() << "\n"
+          << "modified=" << (int) proc.panel.modified() << "\n"
           << "focused=" << (int) editor->hasKeyboardFocus (true) << "\n"
           << "focusedControl=" << focused << "\n"
           << "progText=" << editor->shownDisplay().progText << "\n"

@@ -14,6 +14,7 @@
 #include "editor/OrvaEditor.h"
 #include "editor/PanelLayout.h"
 #include "processor/OrvaProcessor.h"
+#include "support/FrontPanelProbe.h"
 
 #include <functional>
 #include <iostream>
@@ -119,8 +120,8 @@ int run (const juce::File& docs, bool check)
     const auto images = docs.getChildFile ("images");
 
     auto callouts = renderPanel ([] (OrvaProcessor& p) {
-        p.loadProgram (12);
-        p.selectFunction (2);
+        p.panel.loadProgram (12);
+        p.panel.selectFunction (2);
     });
     drawCallouts (callouts, fonts);
     outputs.push_back ({ images.getChildFile ("panel-callouts.png"), png (callouts) });
@@ -128,10 +129,10 @@ int run (const juce::File& docs, bool check)
     // What the display looks like while typing, after a refused entry, once
     // edited, and with echo B selected.
     const std::pair<const char*, std::function<void (OrvaProcessor&)>> states[] = {
-        { "display-typing.png", [] (OrvaProcessor& p) { p.loadProgram (2); p.selectFunction (2); p.pressKey ("2"); p.pressKey ("*"); p.pressKey ("5"); } },
-        { "display-error.png", [] (OrvaProcessor& p) { p.loadProgram (2); p.selectFunction (2); p.pressKey ("2"); p.pressKey ("5"); p.pressKey ("#"); p.errorUntil = pictureTime + 1200; } },
-        { "display-edited.png", [] (OrvaProcessor& p) { p.loadProgram (2); p.selectFunction (2); p.nudge (1); } },
-        { "display-echo-b.png", [] (OrvaProcessor& p) { p.loadProgram (6); p.pressKey ("B"); p.selectFunction (1); } },
+        { "display-typing.png", [] (OrvaProcessor& p) { p.panel.loadProgram (2); p.panel.selectFunction (2); p.panel.pressKey ("2"); p.panel.pressKey ("*"); p.panel.pressKey ("5"); } },
+        { "display-error.png", [] (OrvaProcessor& p) { p.panel.loadProgram (2); p.panel.selectFunction (2); p.panel.pressKey ("2"); p.panel.pressKey ("5"); p.panel.pressKey ("#"); orvatest::panelState (p).errorUntil = pictureTime + 1200; } },
+        { "display-edited.png", [] (OrvaProcessor& p) { p.panel.loadProgram (2); p.panel.selectFunction (2); p.panel.nudge (1); } },
+        { "display-echo-b.png", [] (OrvaProcessor& p) { p.panel.loadProgram (6); p.panel.pressKey ("B"); p.panel.selectFunction (1); } },
     };
     for (const auto& [name, setUp] : states)
         outputs.push_back ({ images.getChildFile (name), png (displayPart (renderPanel (setUp))) });

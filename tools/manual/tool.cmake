@@ -5,7 +5,7 @@
 add_executable(orva_manual_pictures
     "${CMAKE_CURRENT_LIST_DIR}/ManualPictures.cpp"
     "${PROJECT_SOURCE_DIR}/tools/artwork/ArtKit.cpp")
-target_include_directories(orva_manual_pictures PRIVATE "${PROJECT_SOURCE_DIR}/tools/artwork")
+target_include_directories(orva_manual_pictures PRIVATE "${PROJECT_SOURCE_DIR}/tools/artwork" "${PROJECT_SOURCE_DIR}/tests")
 target_link_libraries(orva_manual_pictures PRIVATE orva_plugin_code orva_headless)
 set_target_properties(orva_manual_pictures PROPERTIES OUTPUT_NAME manual_pictures
     RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tools")

@@ -9,6 +9,7 @@
 #include "Measure.h"
 #include "OrvaHost.h"
 #include "Plot.h"
+#include "processor/ParameterTable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -82,7 +83,7 @@ int run (int argc, char** argv)
             return fail (error);
         host->loadProgram (program);
         const auto name = host->programNames()[program];
-        const auto decayText = host->findParam ("decay")->param->getCurrentValueAsText();
+        const auto decayText = host->findParam (orva::paramId (orva::Param::decay))->param->getCurrentValueAsText();
         host->start();
 
         // A unit impulse on both inputs, at half scale to stay clear of the

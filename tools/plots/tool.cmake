@@ -7,6 +7,8 @@ add_executable(orva9-plots
     "${CMAKE_CURRENT_LIST_DIR}/Measure.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/Plot.cpp")
 target_link_libraries(orva9-plots PRIVATE orva_render_host)
+# The parameter table, to name the parameters it reads.
+target_include_directories(orva9-plots PRIVATE "${PROJECT_SOURCE_DIR}/source")
 target_compile_definitions(orva9-plots PRIVATE ORVA9_BUILD_VST3_BUNDLE="${ORVA9_VST3_BUNDLE}")
 add_dependencies(orva9-plots ORVA9_VST3)
 

@@ -1,5 +1,5 @@
 #include "OrvaHost.h"
-#include "processor/ParameterIds.h"
+#include "processor/ParameterTable.h"
 
 #include <cstdlib>
 
@@ -10,7 +10,6 @@ namespace
 // A VST3 host never sees the plug-in's parameter IDs: the wrapper publishes
 // each parameter under a number derived from its ID, which is how they are
 // matched here.
-constexpr const auto& kIds = orva::kParamIds;
 
 juce::String vst3Id (const juce::String& id)
 {
@@ -90,8 +89,9 @@ std::unique_ptr<OrvaHost> OrvaHost::load (const juce::File& bundlePath, double s
         auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (p);
         if (withId == nullptr)
             continue;
-        for (const auto* id : kIds)
+        for (const auto& row : orva::kParameters)
         {
+            const auto* id = row.id;
             if (withId->getParameterID() != vst3Id (id))
                 continue;
             HostedParam h;
@@ -107,7 +107,7 @@ std::unique_ptr<OrvaHost> OrvaHost::load (const juce::File& bundlePath, double s
         }
     }
 
-    if (host->hosted.size() != (int) std::size (kIds))
+    if (host->hosted.size() != (int) orva::kNumParams)
     {
         error = "the plug-in at " + bundlePath.getFullPathName() + " does not show the parameters of ORVA9";
         return {};

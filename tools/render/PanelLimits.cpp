@@ -1,6 +1,9 @@
 #include "PanelLimits.h"
 
-#include "processor/Programs.h"
+#include "engine/Programs.h"
+#include "processor/ParameterTable.h"
+
+#include <vector>
 
 namespace orvarender
 {
@@ -15,37 +18,38 @@ struct Reader
 {
     OrvaHost& host;
 
-    const HostedParam& param (const char* id) const
+    const HostedParam& param (orva::Param which) const
     {
-        const auto* p = host.findParam (id);
+        const auto* p = host.findParam (orva::paramId (which));
         jassert (p != nullptr); // load() refuses a module without every parameter
         return *p;
     }
 
-    juce::String text (const char* id) const
+    juce::String text (orva::Param which) const
     {
-        const auto& p = param (id);
+        const auto& p = param (which);
         return p.param->getText (p.param->getValue(), 128);
     }
 
-    double number (const char* id) const { return text (id).getDoubleValue(); }
+    double number (orva::Param which) const { return text (which).getDoubleValue(); }
 };
 } // namespace
 
 juce::StringArray panelWarnings (OrvaHost& host, const juce::StringArray& namedIds)
 {
+    using orva::Param;
     const Reader read { host };
     juce::StringArray notes;
 
-    const int index = host.findProgram (read.text ("program"));
+    const int index = host.findProgram (read.text (Param::program));
     if (index < 0)
         return notes;
     const auto& row = orva::programRow (index);
     const juce::String name (row.name);
-    const bool isEcho = row.type == orva::kEchoType;
+    const bool isEcho = row.hasEchoSides();
 
     // The decay limits hold for every program (for ECHO they bound its feedback).
-    const auto decay = read.number ("decay");
+    const auto decay = read.number (Param::decay);
     if (decay < row.decayMin - 0.001 || decay > row.decayMax + 0.001)
     {
         const juce::String unit (isEcho ? "" : " s");
@@ -54,7 +58,7 @@ juce::StringArray panelWarnings (OrvaHost& host, const juce::StringArray& namedI
                    + decimal (juce::jlimit ((double) row.decayMin, (double) row.decayMax, decay)) + unit);
     }
 
-    const auto predelay = read.number ("predelay");
+    const auto predelay = read.number (Param::predelay);
     if (! isEcho && predelay > row.maxPredelay)
         notes.add (row.maxPredelay == 0 ? name + " has no pre-delay: predelay " + juce::String ((int) predelay) + " ms has no effect"
                                         : "predelay " + juce::String ((int) predelay) + " ms is beyond the panel limit of " + name
@@ -63,24 +67,26 @@ juce::StringArray panelWarnings (OrvaHost& host, const juce::StringArray& namedI
 
     struct Unused
     {
-        const char* id;
+        Param param;
         bool used;
         const char* why;
     };
-    const Unused unused[] = {
-        { "low", row.hasLow, "has no low decay filter" },
-        { "high", row.hasHigh, "has no high decay filter" },
-        { "predelayB", isEcho, "uses no echo B values (only ECHO does)" },
-        { "decayB", isEcho, "uses no echo B values (only ECHO does)" },
-        { "lowB", isEcho, "uses no echo B values (only ECHO does)" },
-        { "highB", isEcho, "uses no echo B values (only ECHO does)" },
-        { "echoside", isEcho, "has no echo sides (only ECHO does)" },
+    std::vector<Unused> unused {
+        { Param::low, row.hasLow, "has no low decay filter" },
+        { Param::high, row.hasHigh, "has no high decay filter" },
     };
-    for (const auto& u : unused)
-        if (! u.used && namedIds.contains (u.id))
-            notes.add (name + " " + u.why + ": " + u.id + "=" + read.text (u.id) + " has no effect");
+    for (const auto& def : orva::kParameters)
+        if (def.echoOnly)
+            unused.push_back ({ def.param, isEcho, def.param == Param::echoside ? "has no echo sides (only ECHO does)" : "uses no echo B values (only ECHO does)" });
 
-    if (read.param ("power").param->getValue() < 0.5f)
+    for (const auto& u : unused)
+    {
+        const juce::String id (orva::paramId (u.param));
+        if (! u.used && namedIds.contains (id))
+            notes.add (name + " " + u.why + ": " + id + "=" + read.text (u.param) + " has no effect");
+    }
+
+    if (read.param (Param::power).param->getValue() < 0.5f)
         notes.add ("power is off: the unit is silent, so the output is silence");
 
     return notes;

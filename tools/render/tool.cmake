@@ -8,7 +8,8 @@ add_library(orva_render_host STATIC
     "${CMAKE_CURRENT_LIST_DIR}/Float64Wav.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/PanelLimits.cpp")
 target_include_directories(orva_render_host PUBLIC "${CMAKE_CURRENT_LIST_DIR}")
-# The program table, for the panel limits the renderer warns about.
+# The program and parameter tables, for the panel limits the renderer warns
+# about and the parameters it finds in the module.
 target_include_directories(orva_render_host PRIVATE "${PROJECT_SOURCE_DIR}/source")
 target_link_libraries(orva_render_host PUBLIC orva_host orva_headless)
 

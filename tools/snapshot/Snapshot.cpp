@@ -56,13 +56,13 @@ int run (const juce::StringArray& args)
         proc.uiScale = 0.5891424f;
 
     if (const auto p = value ("--program"); p.isNotEmpty())
-        proc.loadProgram (p.getIntValue() - 1);
+        proc.panel.loadProgram (p.getIntValue() - 1);
     if (const auto f = value ("--function"); f.isNotEmpty())
-        proc.selectFunction (f.getIntValue());
+        proc.panel.selectFunction (f.getIntValue());
     for (auto c : value ("--keys"))
-        proc.pressKey (juce::String::charToString (c));
+        proc.panel.pressKey (juce::String::charToString (c));
     if (value ("--power") == "off")
-        proc.setParam ("power", 0.0f);
+        proc.setParam (orva::Param::power, 0.0f);
     if (const auto v = value ("--peak"); v.isNotEmpty())
         proc.peakLevel = v.getFloatValue();
     if (args.contains ("--overload"))

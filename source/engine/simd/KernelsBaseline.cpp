@@ -1,5 +1,5 @@
-// The kernels for the x86-64 baseline and the scalar lane (one and the same
-// where the build has no vector code).
+// The kernels for the baseline lane type (SSE2 on x86-64, NEON on aarch64)
+// and the scalar one (one and the same where the build has no vector code).
 
 #include "engine/Kernels.h"
 #include "engine/kernels/Diffusers.h"
@@ -15,7 +15,7 @@ namespace orva::kernels
 ORVA_KERNELS (ORVA_KERNEL_INSTANCE)
 #undef ORVA_KERNEL_LANE
 
-#if ORVA_HAS_SSE2
+#if ORVA_HAS_VECTOR_BASELINE
 // The scalar lane as well, so that a test can hold every path to the plain
 // forms on one machine.
  #define ORVA_KERNEL_LANE simd::Scalar

@@ -8,6 +8,7 @@
 //   Scalar  one float, on every processor (the build without vector code)
 //   Sse2    four floats, the x86-64 baseline
 //   Avx2    eight floats, for processors that have AVX2 (chosen at run time)
+//   Neon    four floats, the aarch64 baseline (Neon.h)
 //
 // This header and the files beside it are the only places that name an
 // instruction set.
@@ -21,6 +22,20 @@
 #if (defined(__SSE2__) || defined(_M_X64)) && ! ORVA_SCALAR_ONLY
  #include <emmintrin.h>
  #define ORVA_HAS_SSE2 1
+#endif
+
+// Every aarch64 processor has NEON; its lane type is written with GCC's and
+// clang's vector types.
+#if defined(__aarch64__) && defined(__ARM_NEON) && defined(__GNUC__) && ! ORVA_SCALAR_ONLY
+ #include <arm_neon.h>
+ #define ORVA_HAS_NEON 1
+#endif
+
+// Whether the baseline lane type is a vector one, so that the scalar lane
+// type's kernels are compiled as well, for the tests that hold the two to
+// each other.
+#if ORVA_HAS_SSE2 || ORVA_HAS_NEON
+ #define ORVA_HAS_VECTOR_BASELINE 1
 #endif
 
 // The 256-bit kernels are compiled for AVX2 function by function (GCC and
@@ -543,6 +558,15 @@ struct Avx2
 };
 #endif
 
+} // namespace orva::simd
+
+#if ORVA_HAS_NEON
+ #include "engine/simd/Neon.h"
+#endif
+
+namespace orva::simd
+{
+
 /** The written interface of a lane type: what every kernel may use. Each
     operation does on every lane what Scalar does on its one float, with no
     fused multiply-add, so that a kernel gives the same bits at every width.
@@ -730,11 +754,17 @@ static_assert (Lane<Sse2> && VectorLane<Sse2>);
 #if ORVA_HAS_AVX2
 static_assert (Lane<Avx2One> && Lane<Avx2> && VectorLane<Avx2> && PairLane<Avx2>);
 #endif
+#if ORVA_HAS_NEON
+static_assert (Lane<Neon> && VectorLane<Neon> && ! PairLane<Neon>);
+#endif
 
-/** The widest lane type of the x86-64 baseline, or the scalar one where the
-    build has no vector code. */
+/** The widest lane type every processor of the build's kind has: SSE2 on
+    x86-64, NEON on aarch64, the scalar one where the build has no vector
+    code. */
 #if ORVA_HAS_SSE2
 using Baseline = Sse2;
+#elif ORVA_HAS_NEON
+using Baseline = Neon;
 #else
 using Baseline = Scalar;
 #endif
@@ -743,7 +773,8 @@ using Baseline = Scalar;
 
 namespace orva::simd
 {
-/** The lane type of the wide path: AVX2 where the build has it. */
+/** The lane type of the wide path: AVX2 where the build has it. NEON has
+    no eight-lane type, so on aarch64 the wide path is the baseline. */
 #if ORVA_HAS_AVX2
 using Wide = Avx2;
 #else

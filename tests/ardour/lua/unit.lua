@@ -15,7 +15,8 @@ local function read_programs (path)
 			local f = {}
 			for field in rest:gmatch ("[^,]+") do f[#f + 1] = trim (field):gsub ("f$", "") end
 			-- type, maxPredelay, decayMin, decayMax, decayDefault, predelayDefault,
-			-- hasLow, hasHigh, lowDefault, highDefault, predelayStep
+			-- hasLow, hasHigh, lowDefault, highDefault, predelayStep, then what the
+			-- engine makes of the program
 			programs[#programs + 1] = {
 				name = name,
 				label = string.format ("%02d %s", #programs + 1, name),

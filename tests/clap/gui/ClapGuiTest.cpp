@@ -9,7 +9,7 @@
 #include "editor/OrvaEditor.h"
 #include "editor/PanelLayout.h"
 #include "processor/OrvaProcessor.h"
-#include "processor/ParameterIds.h"
+#include "processor/ParameterTable.h"
 
 #include "HostWindow.h"
 

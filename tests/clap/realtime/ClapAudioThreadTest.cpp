@@ -7,7 +7,7 @@
 #include "ClapHost.h"
 #include "CountingHooks.h"
 
-#include "processor/ParameterIds.h"
+#include "processor/ParameterTable.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include "OrvaHost.h"
 #include "host/ComponentState.h"
 
+#include "engine/Programs.h"
 #include "fixtures/FixtureStates.h"
-#include "processor/ParameterIds.h"
-#include "processor/Programs.h"
+#include "processor/ParameterTable.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ std::vector<ParamEvent> loadValues (int index)
                                 { 0, (clap_id) Param::decay, (double) row.decayDefault },
                                 { 0, (clap_id) Param::low, (double) row.lowDefault },
                                 { 0, (clap_id) Param::high, (double) row.highDefault } };
-    if (row.type == orva::kEchoType)
+    if (row.hasEchoSides())
         for (const auto& [p, v] : { std::pair { Param::predelayB, 125.0 }, { Param::decayB, 3.0 }, { Param::lowB, 0.0 }, { Param::highB, -2.0 }, { Param::echoside, 0.0 } })
             e.push_back ({ 0, (clap_id) p, v });
     return e;
@@ -175,7 +175,7 @@ TEST (ClapAgainstVst3Parameters, TheHostSeesTheSameParameters)
         ASSERT_TRUE (params->get_info (clap.plugin, i, &info));
         SCOPED_TRACE (v.id.toStdString());
 
-        EXPECT_EQ (v.id, juce::String (orva::kParamIds[i])) << "the same place in the list";
+        EXPECT_EQ (v.id, juce::String (orva::kParameters[i].id)) << "the same place in the list";
         EXPECT_EQ (std::string (info.name), v.name.toStdString());
         EXPECT_EQ (clapText (clap, info.id, info.min_value), vst3Text (v, 0.0f));
         EXPECT_EQ (clapText (clap, info.id, info.max_value), vst3Text (v, 1.0f));
