@@ -19,9 +19,13 @@ add_subdirectory("${ORVA9_JUCE_DIR}" "${CMAKE_BINARY_DIR}/juce" EXCLUDE_FROM_ALL
 # Debian's JUCE source package strips the bundled zlib, libpng and libjpeg:
 # its juce_core links "z" and every JUCE target links libpng and libjpeg found
 # through pkg-config, all as shared libraries. A plug-in should need as little
-# as possible on the user's machine, so the static archives replace the shared
-# libraries wherever they can go into a shared object (Debian's libpng16.a is
-# not position-independent and stays shared). Plugin.cmake hides their symbols.
+# as possible on the user's machine, so the static archives of libpng and
+# libjpeg replace the shared libraries wherever they can go into a shared
+# object (Debian's amd64 archives are not position-independent and stay
+# shared; its arm64 libjpeg.a is). zlib always stays the system's: a Debian
+# package must not carry a copy of its own (lintian's embedded-library error),
+# and the arm64 libz.a would otherwise go in. Plugin.cmake hides the symbols
+# of what is linked statically.
 if(EXISTS "${ORVA9_JUCE_DIR}/debian/patches/series" AND UNIX AND NOT APPLE)
     set(ORVA9_JUCE_IS_DEBIAN ON)
     include(CheckCSourceCompiles)
@@ -36,7 +40,8 @@ if(EXISTS "${ORVA9_JUCE_DIR}/debian/patches/series" AND UNIX AND NOT APPLE)
     endfunction()
 
     set(_orva_img_libs "")
-    foreach(entry "PNG;libpng16.a;png_create_read_struct;png16" "JPEG;libjpeg.a;jpeg_CreateDecompress;jpeg" "Z;libz.a;inflate;z")
+    set(ORVA9_LINK_Z z)
+    foreach(entry "PNG;libpng16.a;png_create_read_struct;png16" "JPEG;libjpeg.a;jpeg_CreateDecompress;jpeg")
         list(GET entry 0 key)
         list(GET entry 1 archive_name)
         list(GET entry 2 symbol)

@@ -1,13 +1,25 @@
 # Linux packages of the Release build, made by CPack (scripts/package):
-#   orva9_<version>_amd64.deb             system-wide: /usr/lib/vst3, /usr/lib/clap/Brackwold,
-#                                         /usr/lib/lv2, /usr/bin, man pages, menu entry, docs
-#   orva9-<version>-linux-x86_64.tar.gz   the same for one user, with install.sh
-#                                         and uninstall.sh
+#   orva9_<version>_<arch>.deb              system-wide: /usr/lib/vst3, /usr/lib/clap/Brackwold,
+#                                           /usr/lib/lv2, /usr/bin, man pages, menu entry, docs
+#   orva9-<version>-linux-<processor>.tar.gz  the same for one user, with install.sh
+#                                           and uninstall.sh
+# for the processor the build is for: amd64 and x86_64 natively, arm64 and
+# aarch64 from the arm64 cross build (scripts/test-arm64).
 # Each package is an install component of its own ("deb", "tarball");
 # packaging/CPackOptions.cmake picks the one of the generator that runs.
 
 if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux" OR NOT ORVA9_BUILD_TOOLS
    OR NOT TARGET ORVA9_VST3 OR NOT TARGET ORVA9_CLAP OR NOT TARGET ORVA9_LV2 OR NOT TARGET ORVA9_Standalone)
+    return()
+endif()
+
+# Debian's name for the processor.
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+    set(ORVA9_DEB_ARCH amd64)
+elseif(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+    set(ORVA9_DEB_ARCH arm64)
+else()
+    message(STATUS "ORVA9: no packages for ${CMAKE_SYSTEM_PROCESSOR}")
     return()
 endif()
 
@@ -112,7 +124,18 @@ install(FILES "${ORVA9_PACKAGING_DIR}/orva9.desktop" DESTINATION share/applicati
 # The menu icon is the data pot's cap, cut from the panel as tools/snapshot
 # renders it at scale 1 and reduced to 128 x 128.
 install(FILES "${ORVA9_PACKAGING_DIR}/orva9.png" DESTINATION share/icons/hicolor/128x128/apps COMPONENT deb)
-install(FILES "${ORVA9_PACKAGING_DIR}/lintian-overrides" DESTINATION share/lintian/overrides
+# Tags that are particular to one processor's machine code are overridden in
+# that processor's package only (lintian-overrides-<arch>, after the common ones).
+set(_orva_overrides "${ORVA9_PACKAGING_DIR}/lintian-overrides")
+if(EXISTS "${ORVA9_PACKAGING_DIR}/lintian-overrides-${ORVA9_DEB_ARCH}")
+    file(READ "${ORVA9_PACKAGING_DIR}/lintian-overrides" _orva_common)
+    file(READ "${ORVA9_PACKAGING_DIR}/lintian-overrides-${ORVA9_DEB_ARCH}" _orva_own)
+    set(_orva_overrides "${ORVA9_PACKAGE_OUT}/lintian-overrides")
+    file(WRITE "${_orva_overrides}" "${_orva_common}${_orva_own}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+        "${ORVA9_PACKAGING_DIR}/lintian-overrides" "${ORVA9_PACKAGING_DIR}/lintian-overrides-${ORVA9_DEB_ARCH}")
+endif()
+install(FILES "${_orva_overrides}" DESTINATION share/lintian/overrides
     RENAME orva9 COMPONENT deb)
 
 # The tarball: everything in one folder, installed per user by install.sh.
@@ -152,8 +175,13 @@ set(CPACK_ORVA9_BINARY_DIR "${CMAKE_BINARY_DIR}")
 set(CPACK_ORVA9_PROJECT "${PROJECT_NAME}")
 
 set(CPACK_DEBIAN_PACKAGE_NAME "orva9")
-set(CPACK_DEBIAN_FILE_NAME "orva9_${PROJECT_VERSION}_amd64.deb")
-set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "amd64")
+set(CPACK_DEBIAN_FILE_NAME "orva9_${PROJECT_VERSION}_${ORVA9_DEB_ARCH}.deb")
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "${ORVA9_DEB_ARCH}")
+# A cross build's Depends: dpkg-shlibdeps looks the libraries up for the
+# package's architecture (the multiarch arm64 ones), not the build machine's.
+if(CMAKE_CROSSCOMPILING)
+    set(CPACK_ORVA9_DEB_HOST_ARCH "${ORVA9_DEB_ARCH}")
+endif()
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Brackwold <${ORVA9_CONTACT}>")
 set(CPACK_DEBIAN_PACKAGE_SECTION "sound")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")

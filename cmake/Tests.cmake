@@ -11,6 +11,17 @@ find_package(Threads REQUIRED)
 set(ORVA9_TEST_HOME "${CMAKE_BINARY_DIR}/test-home")
 set(ORVA9_TEST_ENV "HOME=${ORVA9_TEST_HOME}" "XDG_CONFIG_HOME=${ORVA9_TEST_HOME}/.config")
 
+# A cross build's test programs run under the toolchain's emulator (qemu for
+# the arm64 build). The test executables get it in front of them; the shell
+# checks that start a built program (the validator, orva9-render) read it
+# from ORVA9_TARGET_EMULATOR, which ORVA9_TARGET_TEST_ENV adds to the
+# environment above. A native build runs everything directly.
+set(ORVA9_TARGET_TEST_ENV ${ORVA9_TEST_ENV})
+if(CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR)
+    list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " _orva_emulator)
+    list(APPEND ORVA9_TARGET_TEST_ENV "ORVA9_TARGET_EMULATOR=${_orva_emulator}")
+endif()
+
 add_library(orva_test_main STATIC "${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp")
 target_include_directories(orva_test_main PUBLIC "${PROJECT_SOURCE_DIR}/tests")
 target_link_libraries(orva_test_main PUBLIC orva_plugin_code GTest::gtest)
@@ -26,8 +37,8 @@ include(GoogleTest)
 # (DISCOVERY_MODE PRE_TEST), so building never runs a test binary; the list
 # is taken again whenever the executable is newer than it. Each case runs
 # with the private HOME above plus ENVIRONMENT, through LAUNCHER if given (a
-# wrapper command put in front of the executable), within TIMEOUT seconds
-# (default 120).
+# wrapper command put in front of the executable) and, in a cross build, the
+# emulator, within TIMEOUT seconds (default 120).
 function(orva_add_gtest name)
     cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT;LAUNCHER" ${ARGN})
     if(NOT ARG_TIMEOUT)
@@ -40,8 +51,11 @@ function(orva_add_gtest name)
     # splits a list-valued ENVIRONMENT apart; the variables are set by env(1)
     # in front of the executable instead (the discovery's one way to put a
     # command there), for the listing and for every case alike.
-    set_target_properties(${name} PROPERTIES
-        CROSSCOMPILING_EMULATOR "env;${ORVA9_TEST_ENV};${ARG_ENVIRONMENT};${ARG_LAUNCHER}")
+    set(_launch "env;${ORVA9_TEST_ENV};${ARG_ENVIRONMENT};${ARG_LAUNCHER}")
+    if(CMAKE_CROSSCOMPILING)
+        list(APPEND _launch ${CMAKE_CROSSCOMPILING_EMULATOR})
+    endif()
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${_launch}")
     # One line "name label label...": a list's semicolons would split it.
     # The discovery flattens its properties into one list, which would split
     # several labels apart too, so the cases carry the first label; all of

@@ -38,6 +38,11 @@ if(ORVA9_BUILD_TOOLS AND TARGET ORVA9_VST3)
         ORVA9_VST3_BUNDLE="${ORVA9_VST3_BUNDLE}"
         ORVA9_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
     add_dependencies(orva_clap_vst3_tests ORVA9_CLAP ORVA9_VST3)
+    # The parameter test works a knob position out to a plain value as the
+    # parameter's range does inside the plug-in, whose code is compiled
+    # without fused multiply-adds (Engine.cmake); so is this, or on aarch64,
+    # which has them, the value would differ in its last bit.
+    target_compile_options(orva_clap_vst3_tests PRIVATE $<$<CXX_COMPILER_ID:GNU,Clang,AppleClang>:-ffp-contract=off>)
 endif()
 
 # The panel embedded in a host's X11 window, under a private Xvfb when there

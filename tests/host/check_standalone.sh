@@ -8,9 +8,12 @@
 # - the audio input is live on a first start, and the bar that tells of the
 #   feedback mute shows only once the user has set that mute;
 # - with a JACK server running (JACK's dummy driver, under a private server
-#   name) the app plays through JACK.
+#   name) the app plays through JACK (not for an emulated app, see below).
 # ALSA is given an empty configuration, so that the machine's sound cards
 # cannot change what the app finds.
+#
+# ORVA9_TARGET_EMULATOR, when set, is put in front of the app (qemu for the
+# arm64 build).
 set -euo pipefail
 app="$1"
 [ -x "$app" ] || { echo "missing Standalone app $app"; exit 1; }
@@ -29,7 +32,7 @@ fail() { echo "FAIL: $*"; status=1; }
 if [ -z "${ORVA9_IN_XVFB:-}" ]; then
     for display in "" ":987"; do
         rc=0
-        HOME="$work" DISPLAY="$display" timeout 20 "$app" >"$work/nodisplay.log" 2>&1 || rc=$?
+        HOME="$work" DISPLAY="$display" timeout 20 ${ORVA9_TARGET_EMULATOR:-} "$app" >"$work/nodisplay.log" 2>&1 || rc=$?
         lines="$(grep -c . "$work/nodisplay.log" || true)"
         if [ "$rc" -eq 0 ] || [ "$rc" -eq 124 ] || [ "$lines" -ne 1 ] || ! grep -qi 'no display' "$work/nodisplay.log"; then
             fail "DISPLAY='$display': exit $rc, $lines lines:"; cat "$work/nodisplay.log"
@@ -65,7 +68,7 @@ run_app() {
     local name="$1" settings="${2:-}" home="$work/$1"
     mkdir -p "$home/.config"
     [ -z "$settings" ] || cp "$settings" "$home/.config/ORVA9.settings"
-    ALSA_CONFIG_PATH=/dev/null HOME="$home" XDG_CONFIG_HOME="$home/.config" "$app" >"$home/log" 2>&1 &
+    ALSA_CONFIG_PATH=/dev/null HOME="$home" XDG_CONFIG_HOME="$home/.config" ${ORVA9_TARGET_EMULATOR:-} "$app" >"$home/log" 2>&1 &
     app_pid=$!
 
     local window=""
@@ -124,22 +127,29 @@ fi
 stop_app
 
 # 3. A JACK server: the app opens it, its ports appear, and no notice.
+# Not for an emulated app: JACK's clients share the server's memory
+# structures, so an arm64 app cannot use the build machine's amd64 server
+# (its libjack reads them wrongly and the app crashes).
 export JACK_DEFAULT_SERVER="orva9-test-$$"
-jackd -r -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
-jack_pid=$!
-if ! jack_wait -w -t 10 >/dev/null 2>&1; then
-    fail "the JACK dummy server did not start:"; cat "$work/jackd.log"
-elif run_app jack; then
-    ports=""
-    for _ in $(seq 1 25); do
-        ports="$(jack_lsp 2>/dev/null | grep -c '^ORVA9:' || true)"
-        [ "$ports" -ge 4 ] && break
-        sleep 0.2
-    done
-    n="$(notice_pixels "$work/jack.png")"
-    echo "jack: $ports ORVA9 ports, notice $n px"
-    [ "$ports" -ge 4 ] || { fail "jack: the app did not open the JACK server"; jack_lsp 2>&1 || true; }
-    [ "$n" -lt 10 ] || fail "jack: the window says no audio device is open although JACK is"
+if [ -n "${ORVA9_TARGET_EMULATOR:-}" ]; then
+    echo "jack: not run under $ORVA9_TARGET_EMULATOR (an emulated JACK client cannot use the host's JACK server)"
+else
+    jackd -r -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
+    jack_pid=$!
+    if ! jack_wait -w -t 10 >/dev/null 2>&1; then
+        fail "the JACK dummy server did not start:"; cat "$work/jackd.log"
+    elif run_app jack; then
+        ports=""
+        for _ in $(seq 1 25); do
+            ports="$(jack_lsp 2>/dev/null | grep -c '^ORVA9:' || true)"
+            [ "$ports" -ge 4 ] && break
+            sleep 0.2
+        done
+        n="$(notice_pixels "$work/jack.png")"
+        echo "jack: $ports ORVA9 ports, notice $n px"
+        [ "$ports" -ge 4 ] || { fail "jack: the app did not open the JACK server"; jack_lsp 2>&1 || true; }
+        [ "$n" -lt 10 ] || fail "jack: the window says no audio device is open although JACK is"
+    fi
 fi
 stop_app
 

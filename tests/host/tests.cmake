@@ -30,4 +30,7 @@ if(TARGET ORVA9_Standalone)
     add_test(NAME orva_standalone_window
         COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/check_standalone.sh" "$<TARGET_FILE:ORVA9_Standalone>")
     set_tests_properties(orva_standalone_window PROPERTIES LABELS host TIMEOUT 120)
+    if(CMAKE_CROSSCOMPILING)
+        set_tests_properties(orva_standalone_window PROPERTIES ENVIRONMENT "${ORVA9_TARGET_TEST_ENV}")
+    endif()
 endif()

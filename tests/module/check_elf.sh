@@ -17,10 +17,17 @@ needed="$(grep "(NEEDED)" <<<"$dyn" | sed -E 's/.*\[(.*)\].*/\1/' | sort)"
 echo "NEEDED:"; sed 's/^/  /' <<<"$needed"
 
 # The standard C/C++ runtime, FreeType and Fontconfig, plus the image and
-# compression libraries that Debian's JUCE takes from the system: Debian ships
-# their static archives without position-independent code, so they cannot be
-# linked into a shared object. Nothing else (no ALSA, no X11, no curl).
-allowed='^(libc\.so\.6|libm\.so\.6|libstdc\+\+\.so\.6|libgcc_s\.so\.1|libdl\.so\.2|libpthread\.so\.0|librt\.so\.1|ld-linux-x86-64\.so\.2|libfreetype\.so\.6|libfontconfig\.so\.1|libpng16\.so\.16|libjpeg\.so\.62|libz\.so\.1)$'
+# compression libraries that Debian's JUCE takes from the system wherever
+# Debian ships their static archives without position-independent code, which
+# cannot be linked into a shared object (all three for amd64; libpng for
+# arm64, whose libjpeg and zlib archives go into the module). Nothing else
+# (no ALSA, no X11, no curl). The dynamic loader is the one of the module's
+# processor.
+case "$(readelf -h "$so" | sed -n 's/^ *Machine: *//p')" in
+    AArch64) loader='ld-linux-aarch64\.so\.1' ;;
+    *) loader='ld-linux-x86-64\.so\.2' ;;
+esac
+allowed='^(libc\.so\.6|libm\.so\.6|libstdc\+\+\.so\.6|libgcc_s\.so\.1|libdl\.so\.2|libpthread\.so\.0|librt\.so\.1|'"$loader"'|libfreetype\.so\.6|libfontconfig\.so\.1|libpng16\.so\.16|libjpeg\.so\.62|libz\.so\.1)$'
 while read -r lib; do
     [ -n "$lib" ] || continue
     if ! grep -Eq "$allowed" <<<"$lib"; then

@@ -5,6 +5,9 @@
 # orva_module_tests, the packages' by scripts/test-packages.
 #
 #   check_version.sh <version> [vst3=<ORVA9.vst3>] [lv2=<ORVA9.lv2>] [render=<orva9-render>]
+#
+# ORVA9_TARGET_EMULATOR, when set, is put in front of orva9-render (qemu for
+# the arm64 build).
 set -euo pipefail
 version="$1"; shift
 fail=0
@@ -40,7 +43,7 @@ for arg in "$@"; do
             expect "LV2 lv2:microVersion" "$(sed -n 's/.*lv2:microVersion \([0-9]*\).*/\1/p' "$ttl")" "$micro"
             ;;
         render)
-            expect "orva9-render --version" "$("$path" --version)" "orva9-render $version"
+            expect "orva9-render --version" "$(${ORVA9_TARGET_EMULATOR:-} "$path" --version)" "orva9-render $version"
             ;;
         *) echo "unknown product '$what'"; exit 2 ;;
     esac

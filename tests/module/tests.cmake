@@ -31,4 +31,4 @@ if(ORVA9_BUILD_TOOLS)
 endif()
 add_test(NAME orva_version
     COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/check_version.sh" "${PROJECT_VERSION}" ${_orva_version_products})
-set_tests_properties(orva_version PROPERTIES ENVIRONMENT "${ORVA9_TEST_ENV}" LABELS module)
+set_tests_properties(orva_version PROPERTIES ENVIRONMENT "${ORVA9_TARGET_TEST_ENV}" LABELS module)

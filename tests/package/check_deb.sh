@@ -7,15 +7,28 @@
 # lists the programs of the unpacked VST3, and lintian reports no
 # error and no warning that the package does not override.
 #
-#   check_deb.sh <orva9_<version>_amd64.deb> <version> <source root> <build dir> <validator>
+#   check_deb.sh <orva9_<version>_<arch>.deb> <version> <source root> <build dir> <validator>
+#
+# ORVA9_PACKAGE_ARCH is the package's Debian architecture, amd64 unless set
+# (arm64 for the arm64 build's package); the build dir and the validator are
+# then that build's. ORVA9_TARGET_EMULATOR, when set, is put in front of the
+# programs of that architecture that the checks start (qemu for arm64).
 set -uo pipefail
 deb="$1" version="$2" src="$3" build="$4" validator="$5"
 fail=0
 bad() { echo "FAIL: $*"; fail=1; }
 ok() { echo "ok: $*"; }
 
+arch="${ORVA9_PACKAGE_ARCH:-amd64}"
+case "$arch" in
+    amd64) vst3_arch=x86_64-linux machine=x86-64 ;;
+    arm64) vst3_arch=aarch64-linux machine="ARM aarch64" ;;
+    *) echo "FAIL: no checks for packages of architecture $arch"; exit 1 ;;
+esac
+emulator="${ORVA9_TARGET_EMULATOR:-}"
+
 [ -f "$deb" ] || { echo "FAIL: no package $deb"; exit 1; }
-[ "$(basename "$deb")" = "orva9_${version}_amd64.deb" ] || bad "package file name $(basename "$deb")"
+[ "$(basename "$deb")" = "orva9_${version}_${arch}.deb" ] || bad "package file name $(basename "$deb")"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -31,7 +44,7 @@ expect_field() { # <field> <extended regex>
 }
 expect_field Package '^orva9$'
 expect_field Version "^${version//./\\.}$"
-expect_field Architecture '^amd64$'
+expect_field Architecture "^${arch}\$"
 expect_field Section '^sound$'
 expect_field Priority '^optional$'
 expect_field Maintainer '^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$'
@@ -57,7 +70,7 @@ grep -Eq '^ +[0-9]+ bytes, +[0-9]+ lines +\*? *(postinst|postrm|preinst|prerm)' 
 listing="$(dpkg-deb -c "$deb")"
 if grep -vqx 'root/root' <<<"$(awk '{ print $2 }' <<<"$listing")"; then bad "files not owned by root/root"; fi
 required=(
-    usr/lib/vst3/ORVA9.vst3/Contents/x86_64-linux/ORVA9.so
+    "usr/lib/vst3/ORVA9.vst3/Contents/$vst3_arch/ORVA9.so"
     usr/lib/vst3/ORVA9.vst3/Contents/Resources/moduleinfo.json
     usr/lib/clap/Brackwold/ORVA9.clap
     usr/lib/lv2/ORVA9.lv2/libORVA9.so
@@ -106,12 +119,20 @@ done < <(cd "$root" && find . -type f -printf '%m %P\n')
 while read -r mode d; do
     [ "$mode" = 755 ] || bad "folder /$d has mode $mode"
 done < <(cd "$root" && find . -mindepth 1 -type d -printf '%m %P\n')
-for f in usr/bin/ORVA9 usr/bin/orva9-render usr/lib/vst3/ORVA9.vst3/Contents/x86_64-linux/ORVA9.so usr/lib/clap/Brackwold/ORVA9.clap usr/lib/lv2/ORVA9.lv2/libORVA9.so; do
+for f in usr/bin/ORVA9 usr/bin/orva9-render "usr/lib/vst3/ORVA9.vst3/Contents/$vst3_arch/ORVA9.so" usr/lib/clap/Brackwold/ORVA9.clap usr/lib/lv2/ORVA9.lv2/libORVA9.so; do
     [ -f "$root/$f" ] || continue
     grep -q ', stripped' <<<"$(file -b "$root/$f")" || bad "/$f is not stripped: $(file -b "$root/$f")"
     grep -q '\.comment' <<<"$(readelf -S "$root/$f")" && bad "/$f keeps its .comment section"
 done
-ok "file list, owners, modes, stripped binaries"
+# Every program and module is built for the package's processor.
+while IFS= read -r f; do
+    type="$(file -b "$root/$f")"
+    case "$type" in
+        ELF*", $machine, "*) ;;
+        ELF*) bad "/$f is not for $machine: $type" ;;
+    esac
+done < <(cd "$root" && find . -type f -printf '%P\n')
+ok "file list, owners, modes, stripped binaries for $machine"
 
 # ---- documents
 doc="$root/usr/share/doc/orva9"
@@ -132,7 +153,7 @@ ok "copyright, changelog, man pages, menu entry"
 
 # ---- the unpacked plug-ins and programs
 vst3="$root/usr/lib/vst3/ORVA9.vst3"
-so="$vst3/Contents/x86_64-linux/ORVA9.so"
+so="$vst3/Contents/$vst3_arch/ORVA9.so"
 home="$work/home"
 mkdir -p "$home"
 run() { # <what> <command...>: runs with a private HOME, prints the output on failure
@@ -145,9 +166,11 @@ run() { # <what> <command...>: runs with a private HOME, prints the output on fa
     fi
     LAST_OUTPUT="$out"
 }
-run "module test on the packaged VST3" env ORVA9_VST3_SO="$so" "$build/orva_module_tests" --gtest_color=no
+# shellcheck disable=SC2086 # the emulator is a command with its options
+run "module test on the packaged VST3" env ORVA9_VST3_SO="$so" $emulator "$build/orva_module_tests" --gtest_color=no
 run "ELF check on the packaged VST3" bash "$src/tests/module/check_elf.sh" "$so"
-run "CLAP host tests on the packaged CLAP" env ORVA9_CLAP_FILE="$root/usr/lib/clap/Brackwold/ORVA9.clap" "$build/orva_clap_tests" --gtest_color=no \
+# shellcheck disable=SC2086
+run "CLAP host tests on the packaged CLAP" env ORVA9_CLAP_FILE="$root/usr/lib/clap/Brackwold/ORVA9.clap" $emulator "$build/orva_clap_tests" --gtest_color=no \
     --gtest_filter='ClapEntry.*:Fixtures/ClapSavedProject.*:ClapPorts.*'
 run "LV2 check on the packaged LV2" bash "$src/tests/host/check_lv2.sh" "$root/usr/lib/lv2/ORVA9.lv2"
 run "VST3 validator on the packaged VST3" bash "$src/tests/validator/check_validator.sh" "$validator" "$vst3"
@@ -155,7 +178,8 @@ grep '^Result:' <<<"$LAST_OUTPUT" | sed 's/^/    /'
 run "the packaged Standalone app opens its window" env -u DISPLAY bash "$src/tests/host/check_standalone.sh" "$root/usr/bin/ORVA9"
 run "versions of the packaged products" bash "$src/tests/module/check_version.sh" "$version" \
     "vst3=$vst3" "lv2=$root/usr/lib/lv2/ORVA9.lv2" "render=$root/usr/bin/orva9-render"
-run "packaged orva9-render lists the programs of the packaged VST3" "$root/usr/bin/orva9-render" --plugin "$vst3" --list-programs
+# shellcheck disable=SC2086
+run "packaged orva9-render lists the programs of the packaged VST3" $emulator "$root/usr/bin/orva9-render" --plugin "$vst3" --list-programs
 programs="$(grep -c '^[0-9][0-9] ' <<<"$LAST_OUTPUT")"
 [ "$programs" -eq 18 ] || bad "orva9-render listed $programs programs, not 18"
 

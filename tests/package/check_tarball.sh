@@ -5,14 +5,28 @@
 # installed VST3, and uninstall.sh removes exactly what was installed,
 # leaving another plug-in and the user's stores alone.
 #
-#   check_tarball.sh <orva9-<version>-linux-x86_64.tar.gz> <version> <source root>
+#   check_tarball.sh <orva9-<version>-linux-<processor>.tar.gz> <version> <source root>
+#
+# ORVA9_PACKAGE_ARCH is the package's Debian architecture, amd64 unless set
+# (arm64 for the arm64 build's tarball, linux-aarch64);
+# ORVA9_TARGET_EMULATOR, when set, is put in front of the programs that the
+# check starts (qemu for arm64).
 set -uo pipefail
 tgz="$1" version="$2" src="$3"
 fail=0
 bad() { echo "FAIL: $*"; fail=1; }
 ok() { echo "ok: $*"; }
 
-name="orva9-$version-linux-x86_64"
+arch="${ORVA9_PACKAGE_ARCH:-amd64}"
+case "$arch" in
+    amd64) processor=x86_64 machine=x86-64 ;;
+    arm64) processor=aarch64 machine="ARM aarch64" ;;
+    *) echo "FAIL: no checks for packages of architecture $arch"; exit 1 ;;
+esac
+vst3_arch="$processor-linux"
+emulator="${ORVA9_TARGET_EMULATOR:-}"
+
+name="orva9-$version-linux-$processor"
 [ -f "$tgz" ] || { echo "FAIL: no tarball $tgz"; exit 1; }
 [ "$(basename "$tgz")" = "$name.tar.gz" ] || bad "tarball file name $(basename "$tgz")"
 
@@ -24,7 +38,7 @@ pkg="$work/$name"
 
 # ---- file list
 required=(
-    ORVA9.vst3/Contents/x86_64-linux/ORVA9.so
+    "ORVA9.vst3/Contents/$vst3_arch/ORVA9.so"
     ORVA9.vst3/Contents/Resources/moduleinfo.json
     ORVA9.clap
     ORVA9.lv2/libORVA9.so ORVA9.lv2/manifest.ttl ORVA9.lv2/dsp.ttl
@@ -44,9 +58,17 @@ while IFS= read -r doc; do
     rel="${doc#"$src/"}"
     [ -f "$pkg/$rel" ] || bad "missing $rel"
 done < <(find "$src/docs" -type f \( -name '*.md' -o -name '*.png' \))
-for f in bin/ORVA9 bin/orva9-render ORVA9.vst3/Contents/x86_64-linux/ORVA9.so ORVA9.clap ORVA9.lv2/libORVA9.so; do
+for f in bin/ORVA9 bin/orva9-render "ORVA9.vst3/Contents/$vst3_arch/ORVA9.so" ORVA9.clap ORVA9.lv2/libORVA9.so; do
     [ -f "$pkg/$f" ] && { grep -q ', stripped' <<<"$(file -b "$pkg/$f")" || bad "$f is not stripped"; }
 done
+# Every program and module is built for the package's processor.
+while IFS= read -r f; do
+    type="$(file -b "$pkg/$f")"
+    case "$type" in
+        ELF*", $machine, "*) ;;
+        ELF*) bad "$f is not for $machine: $type" ;;
+    esac
+done < <(cd "$pkg" && find . -type f -printf '%P\n')
 ok "file list"
 
 # ---- install.sh into a temporary HOME that already holds another plug-in
@@ -64,7 +86,7 @@ user_env=(env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8)
 if out="$("${user_env[@]}" sh "$pkg/install.sh" 2>&1)"; then ok "install.sh"; else bad "install.sh failed"; fi
 sed 's/^/    /' <<<"$out"
 installed=(
-    .vst3/ORVA9.vst3/Contents/x86_64-linux/ORVA9.so
+    ".vst3/ORVA9.vst3/Contents/$vst3_arch/ORVA9.so"
     .vst3/ORVA9.vst3/Contents/Resources/moduleinfo.json
     .clap/ORVA9.clap
     .lv2/ORVA9.lv2/libORVA9.so .lv2/ORVA9.lv2/manifest.ttl .lv2/ORVA9.lv2/dsp.ttl
@@ -82,12 +104,14 @@ grep -q 'is not on your PATH' <<<"$out" || bad "install.sh does not say that ~/.
 
 # The installed renderer, run as the user runs it, with the installed VST3
 # (named: without --plugin it would fall back to the build's own bundle).
-if v="$("${user_env[@]}" "$home/.local/bin/orva9-render" --version 2>&1)" && [ "$v" = "orva9-render $version" ]; then
+# shellcheck disable=SC2086 # the emulator is a command with its options
+if v="$("${user_env[@]}" $emulator "$home/.local/bin/orva9-render" --version 2>&1)" && [ "$v" = "orva9-render $version" ]; then
     ok "installed orva9-render --version: $v"
 else
     bad "installed orva9-render --version: $v"
 fi
-programs="$("${user_env[@]}" "$home/.local/bin/orva9-render" --plugin "$home/.vst3/ORVA9.vst3" --list-programs 2>&1)"
+# shellcheck disable=SC2086
+programs="$("${user_env[@]}" $emulator "$home/.local/bin/orva9-render" --plugin "$home/.vst3/ORVA9.vst3" --list-programs 2>&1)"
 if [ "$(grep -c '^[0-9][0-9] ' <<<"$programs")" -eq 18 ]; then
     ok "installed orva9-render lists the 18 programs of the installed ~/.vst3/ORVA9.vst3"
 else

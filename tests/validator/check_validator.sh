@@ -4,6 +4,9 @@
 # summary, or any warning or error that is not listed below with its reason.
 #
 #   check_validator.sh <validator> <ORVA9.vst3>
+#
+# ORVA9_TARGET_EMULATOR, when set, is put in front of the validator (qemu for
+# the arm64 build's validator and module).
 set -uo pipefail
 validator="$1"
 bundle="$2"
@@ -22,7 +25,7 @@ KNOWN=(
 
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
-"$validator" -e "$bundle" >"$log" 2>&1
+${ORVA9_TARGET_EMULATOR:-} "$validator" -e "$bundle" >"$log" 2>&1
 status=$?
 
 fail=0
