@@ -46,7 +46,7 @@ inline void checkStores (const OrvaProcessor& p)
 {
     for (int n = 1; n <= orva::kNumStores; ++n)
     {
-        const auto& s = p.stores[(size_t) n];
+        const auto& s = p.panel.stores()[(size_t) n];
         require (s.prog >= 0 && s.prog < orva::kNumPrograms);
         require (finite (s.pd) && finite (s.decay) && finite (s.pdB) && finite (s.decayB));
     }
@@ -58,13 +58,13 @@ inline void checkPanel (const OrvaProcessor& p)
         require (finite (param->getValue()) && param->getValue() >= 0.0f && param->getValue() <= 1.0f);
 
     require (finite (p.uiScale));
-    require (finite (p.potPos) && p.potPos >= 0.0f && p.potPos <= 1.0f);
-    require (p.selected >= 0 && p.selected <= 6);
-    require (p.curStore >= 0 && p.curStore <= orva::kNumStores);
-    require (p.lastRecall >= 0 && p.lastRecall <= orva::kNumStores);
-    require (p.currentProgram >= 0 && p.currentProgram < orva::kNumPrograms);
-    require (p.audioProgram.load() == p.currentProgram);
-    require (p.potFn == 2);
+    require (finite (p.panel.potPos()) && p.panel.potPos() >= 0.0f && p.panel.potPos() <= 1.0f);
+    require (p.panel.selected() >= 0 && p.panel.selected() <= 6);
+    require (p.panel.curStore() >= 0 && p.panel.curStore() <= orva::kNumStores);
+    require (p.panel.lastRecall() >= 0 && p.panel.lastRecall() <= orva::kNumStores);
+    require (p.panel.currentProgram() >= 0 && p.panel.currentProgram() < orva::kNumPrograms);
+    require (p.audioProgram.load() == p.panel.currentProgram());
+    require (p.panel.potFn() == 2);
     checkStores (p);
 }
 } // namespace orvafuzz

@@ -13,11 +13,11 @@ namespace
 juce::String panelAndStores (const OrvaProcessor& p)
 {
     juce::String s;
-    s << p.uiScale << " " << p.potPos << " " << p.selected << " " << (int) p.potLinked << " " << (int) p.modified
-      << " " << p.curStore << " " << p.lastRecall << " " << p.currentProgram << "\n";
+    s << p.uiScale << " " << p.panel.potPos() << " " << p.panel.selected() << " " << (int) p.panel.potLinked() << " " << (int) p.panel.modified()
+      << " " << p.panel.curStore() << " " << p.panel.lastRecall() << " " << p.panel.currentProgram() << "\n";
     for (int n = 1; n <= orva::kNumStores; ++n)
     {
-        const auto& st = p.stores[(size_t) n];
+        const auto& st = p.panel.stores()[(size_t) n];
         s << (int) st.used << " " << st.prog << " " << st.pd << " " << st.decay << " " << st.pdB << " " << st.decayB
           << " " << st.low << " " << st.high << " " << st.lowB << " " << st.highB << "\n";
     }
