@@ -7,7 +7,7 @@
 // the host calling its idle function; what it writes lands in the host's ports
 // of our lilv host. Skipped where there is no X display.
 
-#include "Lv2Host.h"
+#include "Lv2WorldTest.h"
 #include "fixtures/FixtureStates.h"
 #include "processor/OrvaProcessor.h"
 
@@ -28,6 +28,7 @@
 
 using orva::lv2test::Lv2Instance;
 using orva::lv2test::Lv2World;
+using orva::lv2test::Lv2WorldTest;
 
 namespace
 {
@@ -165,19 +166,14 @@ private:
     std::vector<const LV2_Feature*> features;
 };
 
-class Lv2Editor : public ::testing::Test
+class Lv2Editor : public Lv2WorldTest
 {
 protected:
-    static void SetUpTestSuite() { world = new Lv2World (ORVA9_LV2_BUNDLE); }
-    static void TearDownTestSuite()
-    {
-        delete world;
-        world = nullptr;
-    }
-
     void SetUp() override
     {
-        ASSERT_NE (world->plugin, nullptr) << "lilv finds no plug-in in " << ORVA9_LV2_BUNDLE;
+        Lv2WorldTest::SetUp();
+        if (HasFatalFailure())
+            return;
         display = XOpenDisplay (nullptr);
         if (display == nullptr)
             GTEST_SKIP() << "no X display";
@@ -199,11 +195,8 @@ protected:
         }
     }
 
-    static Lv2World* world;
     Display* display = nullptr;
 };
-
-Lv2World* Lv2Editor::world = nullptr;
 
 const orvafixture::State& fixture (const char* name)
 {

@@ -9,7 +9,7 @@
 // What the unit holds is read from the state it stores, loaded into a unit of
 // our own.
 
-#include "Lv2Host.h"
+#include "Lv2WorldTest.h"
 #include "engine/Programs.h"
 #include "fixtures/FixtureStates.h"
 #include "processor/OrvaProcessor.h"
@@ -24,6 +24,7 @@
 
 using orva::lv2test::Lv2Instance;
 using orva::lv2test::Lv2World;
+using orva::lv2test::Lv2WorldTest;
 using orva::lv2test::RestoreOrder;
 
 namespace
@@ -126,22 +127,10 @@ std::string readFile (const std::string& path)
     return { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
 }
 
-class Lv2ParameterValues : public ::testing::Test
+class Lv2ParameterValues : public Lv2WorldTest
 {
-protected:
-    static void SetUpTestSuite() { world = new Lv2World (ORVA9_LV2_BUNDLE); }
-    static void TearDownTestSuite()
-    {
-        delete world;
-        world = nullptr;
-    }
-
-    void SetUp() override { ASSERT_NE (world->plugin, nullptr) << "lilv finds no plug-in in " << ORVA9_LV2_BUNDLE; }
-
-    static Lv2World* world;
 };
 
-Lv2World* Lv2ParameterValues::world = nullptr;
 } // namespace
 
 TEST_F (Lv2ParameterValues, AtInsertionTheHostHoldsTheValuesTheUnitStartsWith)

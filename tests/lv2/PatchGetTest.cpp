@@ -10,7 +10,7 @@
 // The host here is our own on lilv (tests/lv2/Lv2Host.h); what the unit holds
 // is read from the state it stores, loaded into a unit of our own.
 
-#include "Lv2Host.h"
+#include "Lv2WorldTest.h"
 #include "engine/Programs.h"
 #include "fixtures/FixtureStates.h"
 #include "processor/OrvaProcessor.h"
@@ -40,6 +40,7 @@
 
 using orva::lv2test::Lv2Instance;
 using orva::lv2test::Lv2World;
+using orva::lv2test::Lv2WorldTest;
 using orva::lv2test::UridTable;
 
 namespace
@@ -218,18 +219,9 @@ void expectAllValues (const std::vector<Answer>& got, const std::map<std::string
     }
 }
 
-class Lv2PatchGet : public ::testing::Test
+class Lv2PatchGet : public Lv2WorldTest
 {
 protected:
-    static void SetUpTestSuite() { world = new Lv2World (ORVA9_LV2_BUNDLE); }
-    static void TearDownTestSuite()
-    {
-        delete world;
-        world = nullptr;
-    }
-
-    void SetUp() override { ASSERT_NE (world->plugin, nullptr) << "lilv finds no plug-in in " << ORVA9_LV2_BUNDLE; }
-
     static UridTable& urids() { return world->urids; }
 
     // As hosts read them: from the plug-in's data, which lilv loads on the first such question.
@@ -261,11 +253,8 @@ protected:
         lilv_node_free (s);
         return result;
     }
-
-    static Lv2World* world;
 };
 
-Lv2World* Lv2PatchGet::world = nullptr;
 } // namespace
 
 // What a host may ask for is what the TTL declares: every parameter, as a
